@@ -710,6 +710,17 @@ QString AnnounceController::gridCarText(const QString &classDes, const QString &
         bool runs = false;
         return store.hasRunsOnCourse(ctx_.event.family, status.classDes, 2, &runs) && runs;
     };
+    gaps.twoLaneGap = [&]() -> std::optional<std::pair<double, double>> {
+        db::TwoLaneClassGap g;
+        QString error;
+        if (!store.twoLaneClassGap(status.classDes, status.number, &g, &error)) {
+            AddAnnounceStatusLine(QStringLiteral("Cars on course: ") + error);
+            return std::nullopt;
+        }
+        if (!g.laneTwoRuns || !g.bestTotal || !g.ownBest)
+            return std::nullopt;
+        return std::make_pair(*g.bestTotal, *g.ownBest);
+    };
     return BuildGridCarText(ctx_.event, &status, gaps);
 }
 

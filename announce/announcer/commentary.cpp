@@ -244,7 +244,17 @@ QString BuildGridCarText(const AnnounceEvent &ev, const db::DriverStatus *status
     }
     const int position = wholeOf(s.currPos);
     const double storedToFirst = Val(s.runToFirst);
-    if (position != 1 && storedToFirst != -1 && ev.family != 2 && !singleCourseTwoLane(ev)) {
+    if (position != 1 && storedToFirst != -1 && singleCourseTwoLane(ev)) {
+        // The car's course-1 best against the class's best total.
+        const std::optional<std::pair<double, double>> gap =
+            position > 1 && gaps.twoLaneGap ? gaps.twoLaneGap() : std::nullopt;
+        if (gap) {
+            const auto [bestTotal, ownBest] = *gap;
+            line2 += ownBest >= 9999.997 ? QStringLiteral("  DNF'd Last Run")
+                                         : QStringLiteral("  Needs ") + FormatNumber(bestTotal - ownBest, QStringLiteral("00.000"))
+                                               + QStringLiteral(" to move into 1st. ");
+        }
+    } else if (position != 1 && storedToFirst != -1 && ev.family != 2) {
         double toFirst = storedToFirst;
         if (toFirst == 0 && gaps.toFirst)
             toFirst = gaps.toFirst();

@@ -9,6 +9,8 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace vm::announcer {
 
@@ -52,6 +54,10 @@ struct GapLookups {
     std::function<double()> toFirst;
     std::function<double()> toMoveUp;
     std::function<bool()> courseTwoRuns;
+    // Single-course two-lane events: the class's smallest total and the car's
+    // own course-1 best, once the class has a second-lane best between 10 and
+    // 999 and both values exist; none otherwise.
+    std::function<std::optional<std::pair<double, double>>()> twoLaneGap;
 };
 QString BuildGridCarText(const standings::AnnounceEvent &ev, const db::DriverStatus *status, const GapLookups &gaps);
 

@@ -29,7 +29,7 @@ struct OzmIndexList {
 QString OzmIndexHeading(bool knockout, int transfers, const QTime &at);
 
 // The key of a car in an index line: its number right-aligned in 3
-// characters (the last three of a longer number), a blank, the class
+// characters (a longer number whole, as the list lines hold it), a blank, the class
 // left-aligned in 5.
 QString OzmCarKey(const QString &number, const QString &classDes);
 

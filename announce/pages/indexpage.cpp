@@ -30,7 +30,9 @@ IndexResultsPage BuildIndexResultsHtml(const PageContext &ctx, const std::vector
     QString head = QStringLiteral("<!DOCTYPE html PUBLIC '-//W3C//DTD XHTML 1.0 Transitional//EN' "
                                   "'http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd'>"
                                   "<html xmlns='http://www.w3.org/1999/xhtml'>");
-    head += QStringLiteral("<head><meta http-equiv='Content-Type' content='text/html; charset=iso-8859-1' />"
+    // The page is written as UTF-8, and says so: a page that claimed
+    // ISO-8859-1 would show every accented name garbled.
+    head += QStringLiteral("<head><meta http-equiv='Content-Type' content='text/html; charset=utf-8' />"
                            "<title>Velmar Timing System Live Timing</title><style type='text/css'></style>"
                            "<link rel='stylesheet' href='w3.css'></head><body>");
     head += RefreshLine(ctx.refreshInterval);

@@ -479,7 +479,7 @@ void startTextBlock(TextBlock &block, QString &text, const GridRow &g, const db:
     block.lines[0] = QString(separatorWidth, QLatin1Char('-'));
     QString &l1 = block.lines[1];
     l1 = (pos <= trophies ? QStringLiteral("T") : QStringLiteral(" ")) + g.cells[1] + QStringLiteral("  ")
-        + PadLeft(number, 3) + QLatin1Char(' ')
+        + CarNumberField(number, 3) + QLatin1Char(' ')
         + PadRight(row.name.trimmed() + QLatin1Char(' ') + row.lastName.trimmed(), 16) + QLatin1Char(' ')
         + PadRight(st.carText, 23) + QLatin1Char(' ') + PadRight(firstLine(g.cells[5]).trimmed(), 7)
         + QLatin1Char(' ');

@@ -146,7 +146,7 @@ QString BuildIndexListText(const std::vector<IndexResult> &results)
     int place = 1;
     for (const IndexResult &r : results) {
         const int inHeat = ++heatCount[ValWhole(r.runHeat)];
-        QString line = PadLeft(QString::number(place), 3) + QStringLiteral(". ") + PadLeft(r.number, 3) + QLatin1Char(' ')
+        QString line = PadLeft(QString::number(place), 3) + QStringLiteral(". ") + CarNumberField(r.number, 3) + QLatin1Char(' ')
             + PadRight(r.classDes, 5) + QLatin1Char(' ') + PadRight(r.firstName + QLatin1Char(' ') + r.lastName, 15)
             + QLatin1Char(' ');
         line += r.bestCorrectedTime >= 999

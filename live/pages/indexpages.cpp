@@ -24,8 +24,11 @@ namespace vm::live {
 
 namespace {
 
-const QString kSpacerRow = QStringLiteral("<TR><TD><b>&nbsp;</b></TD></TR>");
+// The header rows as these pages have always had them: the spacer rows and
+// the index page's status row leave their bold tag open.
+const QString kSpacerRow = QStringLiteral("<TR><TD><b>&nbsp;</TD></TR>");
 const QString kUnofficialRow = QStringLiteral("<TR><TD><b>**** UNOFFICIAL RESULTS (INFORMATIONAL ONLY) ****</b></TD></TR>");
+const QString kZdxUnofficialRow = QStringLiteral("<TR><TD><b>**** UNOFFICIAL RESULTS (INFORMATIONAL ONLY) ****</TD></TR>");
 const QString kHeaderTable = QStringLiteral("<Table align='center' style='width:65%' id='tblHeader' class='w3-table w3-centered'>");
 
 bool farholt(const LiveSettings &s)
@@ -61,7 +64,9 @@ QString headCell(const QString &text)
 }
 
 // The head of an index page up to <body>: one refresh meta (the interval,
-// or 30 seconds when the interval setting is 0).
+// or 30 seconds when the interval setting is 0). A browser follows only the
+// first refresh of a page, so a fixed 30 seconds before the interval's own
+// would leave the interval without effect.
 QString pageHead(const LiveSettings &s, const QString &styleLinks)
 {
     QString out = PageLines({QStringLiteral("<!DOCTYPE html PUBLIC '-//W3C//DTD XHTML 1.0 Transitional//EN' "
@@ -227,7 +232,7 @@ StandingsPage BuildZdxIndexPage(const LiveSettings &s, const std::vector<db::Liv
     if (!s.noHeader) {
         out += pageHead(s, W3StyleLinks(s.cssLocal).section(kCrLf, 0, 0) + kCrLf);
         out += eventRows(s);
-        out += PageLines({kUnofficialRow, kSpacerRow, BannerRows(), kSpacerRow, QStringLiteral("</Table>")});
+        out += PageLines({kZdxUnofficialRow, kSpacerRow, BannerRows(), kSpacerRow, QStringLiteral("</Table>")});
     }
     out += PageLines({QStringLiteral("<Table align='center' style='width:%1' id='tbl01' class='w3-table w3-striped w3-border w3-bordered '>")
                       .arg(qxb(s) ? QStringLiteral("85%") : QStringLiteral("65%")),
@@ -237,17 +242,17 @@ StandingsPage BuildZdxIndexPage(const LiveSettings &s, const std::vector<db::Liv
         ++span;
     QString heading;
     if (!h.isEmpty()) {
-        heading = QStringLiteral("  <Th colspan=7><b>") + title + QStringLiteral("</b></Th>");
+        heading = QStringLiteral("  <Th colspan=7><b>") + title + QStringLiteral("</Th>");
     } else if (standard) {
         const QString text = numCourses == 1                          ? QStringLiteral("Zdx Index")
                              : day == QLatin1String("DAY2")    ? QStringLiteral("ZDX Index Day 2")
                              : day == QLatin1String("OVERALL") ? QStringLiteral("ZDX Index Overall")
                                                                : QStringLiteral("Zdx Index Day 1");
-        heading = QStringLiteral("  <Th colspan=%1><b>%2</b></Th>").arg(numCourses == 1 ? 7 : span).arg(text);
+        heading = QStringLiteral("  <Th colspan=%1><b>%2</Th>").arg(numCourses == 1 ? 7 : span).arg(text);
     } else if (mirb(s)) {
-        heading = QStringLiteral("  <Th colspan=%1><b>Overall Standings</b></Th>").arg(span);
+        heading = QStringLiteral("  <Th colspan=%1><b>Overall Standings</Th>").arg(span);
     } else {
-        heading = QStringLiteral("  <Th colspan=%1><b>Overall Time</b></Th>").arg(span);
+        heading = QStringLiteral("  <Th colspan=%1><b>Overall Time</Th>").arg(span);
     }
     QStringList tail{heading, QStringLiteral("</TR>"), QString(),
                      QStringLiteral("<TR class='w3-gray' ALIGN='center' VALIGN='middle'>"), headCell(QStringLiteral("Position")),
@@ -259,13 +264,14 @@ StandingsPage BuildZdxIndexPage(const LiveSettings &s, const std::vector<db::Liv
         tail << headCell(QStringLiteral("Car"));
     if (s.showSponsor)
         tail << headCell(mirb(s) || qxb(s) ? QStringLiteral("Team/Sponsor") : QStringLiteral("Sponsor"));
-    tail << headCell(standard ? QStringLiteral("ZDX Time") : QStringLiteral("Time")) << QStringLiteral("</TR>");
+    tail << headCell(standard ? QStringLiteral("ZDX Time") : QStringLiteral("Time")) << QStringLiteral("</TR>")
+         << QStringLiteral("<TR VALIGN='bottom'>");
     for (const QString &x : tail)
         out += x + kCrLf + kCrLf;
     out += body;
     out += QStringLiteral("</Table>") + kCrLf + kCrLf;
     if (!s.noHeader)
-        out += QStringLiteral("</body>") + kCrLf + kCrLf + QStringLiteral("</html>") + kCrLf;
+        out += QStringLiteral("</body>") + kCrLf + kCrLf;
     page.fileName = ZdxIndexFileName(s, day, heat, numCourses);
     page.text = out;
     return page;
@@ -419,17 +425,17 @@ StandingsPage BuildRawTimePage(const LiveSettings &s, const std::vector<db::Live
                   QStringLiteral("<TR class='w3-white' ALIGN='center' VALIGN='middle'>")});
     QString heading;
     if (s.layout == 9 || !h.isEmpty()) {
-        heading = QStringLiteral("  <Th colspan=7><b>") + title + QStringLiteral("</b></Th>");
+        heading = QStringLiteral("  <Th colspan=7><b>") + title + QStringLiteral("</Th>");
     } else if (facts.numCourses == 1) {
-        heading = QStringLiteral("  <Th colspan=%1><b>").arg(tw ? 6 : 7) + title + QStringLiteral("</b></Th>");
+        heading = QStringLiteral("  <Th colspan=%1><b>").arg(tw ? 6 : 7) + title + QStringLiteral("</Th>");
     } else if (day == QLatin1String("DAY2")) {
         heading = QStringLiteral("  <Th colspan=7><b>Raw Times ")
-                  + (facts.course2.trimmed().isEmpty() ? QStringLiteral("Day 2") : HtmlEscape(facts.course2)) + QStringLiteral("</b></Th>");
+                  + (facts.course2.trimmed().isEmpty() ? QStringLiteral("Day 2") : HtmlEscape(facts.course2)) + QStringLiteral("</Th>");
     } else if (day == QLatin1String("OVERALL")) {
-        heading = QStringLiteral("  <Th colspan=7><b>Raw Times Overall</b></Th>");
+        heading = QStringLiteral("  <Th colspan=7><b>Raw Times Overall</Th>");
     } else {
         heading = QStringLiteral("  <Th colspan=7><b>Raw Times ")
-                  + (facts.course1.trimmed().isEmpty() ? QStringLiteral("Day 1") : HtmlEscape(facts.course1)) + QStringLiteral("</b></Th>");
+                  + (facts.course1.trimmed().isEmpty() ? QStringLiteral("Day 1") : HtmlEscape(facts.course1)) + QStringLiteral("</Th>");
     }
     QStringList tail{heading, QStringLiteral("</TR>"), QString(),
                      QStringLiteral("<TR class='w3-gray' ALIGN='center' VALIGN='middle'>"), headCell(QStringLiteral("Position")),
@@ -438,14 +444,14 @@ StandingsPage BuildRawTimePage(const LiveSettings &s, const std::vector<db::Live
         tail << headCell(QStringLiteral("Index Class"));
     tail << headCell(QStringLiteral("Car #")) << headCell(QStringLiteral("Name")) << headCell(QStringLiteral("Car"))
          << headCell(s.layout == 9 ? QStringLiteral("Overall Time") : tw ? QStringLiteral("Time") : QStringLiteral("Raw Corrected Time"))
-         << QStringLiteral("</TR>");
+         << QStringLiteral("</TR>") << QStringLiteral("<TR VALIGN='bottom'>");
     for (const QString &x : tail)
         out += x + kCrLf + kCrLf;
     out += body;
     out += QStringLiteral("</Table>") + kCrLf + kCrLf;
     if (s.logoPosition == QLatin1String("BOTTOM"))
         out += PageLines({kHeaderTable, kSpacerRow, BannerRows(), kSpacerRow, QStringLiteral("</Table>")});
-    out += QStringLiteral("</body>") + kCrLf + kCrLf + QStringLiteral("</html>") + kCrLf;
+    out += QStringLiteral("</body>") + kCrLf + kCrLf;
     page.fileName = RawTimeFileName(s, day, heat, facts.numCourses);
     page.text = out;
     return page;

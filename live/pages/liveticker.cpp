@@ -115,8 +115,10 @@ QString BuildRunTickerTablePage(const LiveSettings &s, const QString &oldPage, c
     }
     QString head = QStringLiteral("<Table style=\"width:65%\" id=\"tblRunTicker\" class=\"w3-table w3-striped w3-border w3-bordered "
                                   "w3-centered\"><TR class=\"w3-white\" ALIGN=\"center\" VALIGN=\"middle\"><TD colspan=%1>"
-                                  "<FONT FACE=\"Arial\" SIZE=+1><B>Run Ticker</B></FONT></TD></TR>")
+                                  "<FONT FACE=\"Arial\" SIZE=+1><B>Run Ticker</B></tr>")
                        .arg(lanes ? 6 : 5);
+    // The title row closes with "</tr>" alone, its cell and font left open,
+    // as the ticker has always been published (and as Reset WebSite writes it).
     head += QStringLiteral("<TR class=\"w3-gray\" ALIGN=\"center\" VALIGN=\"middle\">");
     // The first column holds the run's time stamp, the fifth its time: both
     // are headed TIME, as the site's pages expect.

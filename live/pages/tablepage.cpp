@@ -55,20 +55,23 @@ QString BuildTablePageHead(const LiveSettings &s, const LiveClassData &data, con
         out += QStringLiteral("    exit();") + kCrLf;
         out += QStringLiteral("  }") + kCrLf + QStringLiteral("}") + kCrLf + QStringLiteral("?>") + kCrLf;
     }
-    out += QStringLiteral("<html><head>") + kCrLf;
+    // The head as the class pages have always had it: the refresh line, the
+    // style sheet link with no line end, the document's opening, and a header
+    // table whose rows leave their bold tag open and which ends in "<Table>".
     if (s.refreshInterval != 0)
         out += QStringLiteral("<meta http-equiv=\"refresh\" content=\"%1\">").arg(s.refreshInterval) + kCrLf;
     out += s.cssLocal ? QStringLiteral("<link href=\"Velmar.css\" type=\"text/css\" rel=\"stylesheet\" />")
                       : QStringLiteral("<link href=\"%1css/Velmar.css\" type=\"text/css\" rel=\"stylesheet\" />")
                             .arg(QLatin1String(pages::kMakerSite));
-    out += QStringLiteral("</head><body><FONT FACE=\"Arial\" SIZE=+1>") + kCrLf;
-    out += QStringLiteral("<Table class=\"velmarheader\"><TR><TD><b>") + HtmlEscape(s.eventName) + QStringLiteral("</b></TD></TR>") + kCrLf;
-    out += QStringLiteral("<TR><TD><b>") + HtmlEscape(s.eventDate) + QStringLiteral("</b></TD></TR>") + kCrLf;
-    out += QStringLiteral("<TR><TD><b>&nbsp;</b></TD></TR>") + kCrLf;
-    out += QStringLiteral("<TR><TD><b>**** UNOFFICIAL RESULTS (INFORMATIONAL ONLY) ****</b></TD></TR>") + kCrLf;
-    out += QStringLiteral("<TR><TD><b>&nbsp;</b></TD></TR>") + kCrLf;
-    out += QStringLiteral("<TR><TD><b>&nbsp;</b></TD></TR>") + kCrLf;
-    out += QStringLiteral("</Table>") + kCrLf;
+    out += QStringLiteral("<html><FONT FACE=\"Arial\"SIZE=+1>") + kCrLf;
+    out += QStringLiteral("<Table class=\"velmarheader\"><TR><TD><b>") + HtmlEscape(s.eventName) + QStringLiteral("</b></A></TD></TR>")
+           + kCrLf;
+    out += QStringLiteral("<TR><TD><b>") + HtmlEscape(s.eventDate) + QStringLiteral("</TD></TR>") + kCrLf;
+    out += QStringLiteral("<TR><TD><b>&nbsp;</TD></TR>") + kCrLf;
+    out += QStringLiteral("<TR><TD><b>**** UNOFFICIAL RESULTS (INFORMATIONAL ONLY) ****</TD></TR>") + kCrLf;
+    out += QStringLiteral("<TR><TD><b>&nbsp;</TD></TR>") + kCrLf;
+    out += QStringLiteral("<TR><TD><b>&nbsp;</TD></TR>") + kCrLf;
+    out += QStringLiteral("<Table>") + kCrLf;
     const bool norvale = customer::IsNorvaleChair(s.eventChair);
     const QString title = norvale && !data.title.isEmpty() ? data.title : data.classDes;
     out += QStringLiteral("<b>Class standings for ") + HtmlEscape(title) + QStringLiteral(" [") + QString::number(std::max(0, data.driverCount))
@@ -89,7 +92,7 @@ QString BuildBorderedClassTable(const LiveSettings &s, const LiveClassData &data
     const QString prefix = QStringLiteral("<TD style=\"width:") + QString::number(100.0 / (r + 3), 'g', 15)
                            + QStringLiteral("%\">");
     const QString blank = prefix + QStringLiteral("&nbsp;</TD>") + kCrLf;
-    QString out = QStringLiteral("<Table style=\"") + kTop + QStringLiteral("\">") + kCrLf;
+    QString out = QStringLiteral("<Table td style=\"") + kTop + QStringLiteral("\">") + kCrLf;
     bool bottom = false;
     double previous = 0;
     int p = 1;
@@ -110,7 +113,7 @@ QString BuildBorderedClassTable(const LiveSettings &s, const LiveClassData &data
                                  : standings::TireMakerText(data.tireMakers, int(RoundHalfEven(Val(d.manuf1))));
         out += QStringLiteral("<TD style=\"width:12%\"><b>") + HtmlEscape(tire) + QStringLiteral("</b></TD>") + kCrLf;
         out += QStringLiteral("</TR>") + kCrLf + QStringLiteral("</Table>") + kCrLf;
-        out += QStringLiteral("<Table style=\"") + (bottom ? kBottom : kSides) + QStringLiteral("\">") + kCrLf + open;
+        out += QStringLiteral("<Table td style=\"") + (bottom ? kBottom : kSides) + QStringLiteral("\">") + kCrLf + open;
         const QString inx = d.classInxDes.trimmed();
         out += inx.isEmpty() ? blank : prefix + NumberText(GetClassIndexFactor(data, inx)) + QStringLiteral("</TD>") + kCrLf;
         std::vector<LiveRun> runs = d.runs;
@@ -153,7 +156,7 @@ QString BuildBorderedClassTable(const LiveSettings &s, const LiveClassData &data
         ++p;
         if (count == p)
             bottom = true;
-        out += QStringLiteral("<Table style=\"") + kSides + QStringLiteral("\">");
+        out += QStringLiteral("<Table td style=\"") + kSides + QStringLiteral("\">");
     }
     out += QStringLiteral("</Table>") + kCrLf;
     return out;
@@ -169,7 +172,7 @@ QString BuildBorderedSponsorTable(const LiveSettings &s, const LiveClassData &da
     int p = 1;
     const int count = int(data.rows.size());
     for (const LiveClassRow &d : data.rows) {
-        out += QStringLiteral("<Table style=\"") + (p == 1 ? kTop : bottom ? kBottom : kSides) + QStringLiteral("\">") + kCrLf;
+        out += QStringLiteral("<Table td style=\"") + (p == 1 ? kTop : bottom ? kBottom : kSides) + QStringLiteral("\">") + kCrLf;
         const QString open = rowOpening(p);
         std::vector<LiveRun> runs = d.runs;
         std::stable_sort(runs.begin(), runs.end(), [](const LiveRun &a, const LiveRun &b) { return a.order < b.order; });

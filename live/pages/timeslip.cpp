@@ -44,19 +44,19 @@ QString BuildTimeslipPage(const LiveSettings &s, const QString &carNumber, const
     for (const QString &x : l)
         out += x + kCrLf;
     out += W3StyleLinks(s.cssLocal);
+    const QString spacer = QStringLiteral("<TR><TD><b>&nbsp;</TD></TR>");
     l = QStringList{QStringLiteral("</head>"), QStringLiteral("<body>"),
                     QStringLiteral("<Table align='center' style='width:65%' id='tblHeader' class='w3-table w3-centered'>"),
                     QStringLiteral("<TR><TD><b>") + HtmlEscape(s.eventName) + QStringLiteral("</b></TD></TR>"),
                     QStringLiteral("<TR><TD><b>") + HtmlEscape(s.eventDate) + QStringLiteral("</b></TD></TR>"),
-                    QStringLiteral("<TR><TD><b>&nbsp;</b></TD></TR>"),
-                    QStringLiteral("<TR><TD><div class='UNOFFICIAL'> UNOFFICIAL RESULTS </div></TD></TR>"),
-                    QStringLiteral("<TR><TD><b>&nbsp;</b></TD></TR>"), BannerRows(), QStringLiteral("<TR><TD><b>&nbsp;</b></TD></TR>"),
+                    spacer, QStringLiteral("<TR><TD><div class='UNOFFICIAL'> UNOFFICIAL RESULTS </div></TD></TR>"),
+                    spacer, BannerRows(), spacer,
                     QStringLiteral("</Table>"),
                     QStringLiteral("<Table align='center' style='width:85%' id='tbl01' class='w3-table w3-border w3-bordered w3-centered'>"),
                     QStringLiteral("<TR class='w3-grey' ALIGN='center' VALIGN='middle'>"),
                     QStringLiteral("  <Th colspan=10><FONT FACE='Arial' SIZE=+1><B>")
                         + HtmlEscape(carNumber + QLatin1Char(' ') + classDes + QLatin1Char(' ') + driverName)
-                        + QStringLiteral("</B></FONT></Th>"),
+                        + QStringLiteral("</B></Th>"),
                     QStringLiteral("</TR>"), QString(), QStringLiteral("<TR ALIGN='center' VALIGN='middle'>"),
                     QStringLiteral("  <Th colspan=5 class='w3-velmar-color-left'><FONT FACE='Arial' SIZE=+1><B>LEFT</B></FONT></Th>"),
                     QStringLiteral("  <Th colspan=5 class='w3-velmar-color-right'><FONT FACE='Arial' SIZE=+1><B>RIGHT</B></FONT></Th>"),
@@ -65,11 +65,13 @@ QString BuildTimeslipPage(const LiveSettings &s, const QString &carNumber, const
         for (const char *h : {"TimeStamp", "Run #", "Time", "RT", "60Ft"})
             l << QStringLiteral("  <Th class='w3-velmar-color-%1'><FONT FACE='Arial' SIZE=+1><B>%2</B></FONT></Th>")
                      .arg(side, QLatin1String(h));
-    l << QStringLiteral("</TR>");
+    l << QStringLiteral("</TR>") << QStringLiteral("<TR VALIGN='bottom'>");
     for (const QString &x : l)
         out += x + kCrLf;
     out += BuildTimeslipRows(runs);
-    out += QStringLiteral("</Table>") + kCrLf + QStringLiteral("</body>") + kCrLf + QStringLiteral("</html>") + kCrLf;
+    // The page ends here, as it always has: the runs table, its last row and
+    // the html element stay open.
+    out += QStringLiteral("</body>") + kCrLf;
     return out;
 }
 

@@ -141,35 +141,38 @@ QString BuildW3ClassHead(const LiveSettings &s, const LiveClassData &data)
     l << QStringLiteral("<TR><TD><b>Class standings for ") + HtmlEscape(titled ? data.title : data.classDes) + QStringLiteral(" [")
              + QString::number(std::max(0, data.driverCount))
              + (titled ? QStringLiteral(" Entrants] (") : QStringLiteral(" Cars] (")) + pages::TimeOfDayText(s.now)
-             + QStringLiteral(")</b></TD></TR>");
+             + QStringLiteral(")</b>"); // its cell and row are left open, as the page has always had them
     l << QStringLiteral("</Table>") << QStringLiteral("&nbsp;<br><br>");
     l << (s.layout == 9 ? QStringLiteral("<Table align='center' style='width:65%' id='tbl01' class='w3-table w3-striped "
                                          "w3-border w3-bordered w3-centered'>")
                         : QStringLiteral("<Table align='center' style='width:65%' id='tbl01' class='w3-table w3-border "
                                          "w3-bordered w3-centered'>"));
     l << QStringLiteral("<TR class='w3-gray' ALIGN='center' VALIGN='middle'>");
+    // The heading cells close a font tag they never open, as the pages have
+    // always been read; the blank cells of layouts 1 and 4 do not.
     const bool norvale = customer::IsNorvaleChair(s.eventChair);
-    l << ((norvale || s.layout == 9 || customer::IsTarnwickEdition(s.editionName)) ? QStringLiteral("<TD>&nbsp;</TD>")
-                                                                                  : QStringLiteral("<TD><b>T</b></TD>"));
-    l << QStringLiteral("<TD><b>Pos</b></TD>") << QStringLiteral("<TD><b>Car #</b></TD>")
-      << QStringLiteral("<TD colspan=2><b>Name</b></TD>");
-    const QString car = QStringLiteral("<TD colspan=2><b>Car</b></TD>");
+    l << ((norvale || s.layout == 9 || customer::IsTarnwickEdition(s.editionName)) ? QStringLiteral("<TD>&nbsp;</font></TD>")
+                                                                                  : QStringLiteral("<TD><b>T</b></font></TD>"));
+    l << QStringLiteral("<TD><b>Pos</b></font></TD>") << QStringLiteral("<TD><b>Car #</b></font></TD>")
+      << QStringLiteral("<TD colspan=2><b>Name</b></font></TD>");
+    const QString car = QStringLiteral("<TD colspan=2><b>Car</b></font></TD>");
     const QString blankHead = QStringLiteral("<TD><b>&nbsp;</b></TD>");
+    const QString blankFontHead = QStringLiteral("<TD><b>&nbsp;</b></font></TD>");
     if (norvale) {
-        l << QStringLiteral("<TD colspan=2><b>Sponsor</b></TD>") << blankHead;
+        l << QStringLiteral("<TD colspan=2><b>Sponsor</b></font></TD>") << blankFontHead;
     } else if (s.layout == 1) {
-        l << blankHead << car << blankHead << blankHead;
+        l << blankHead << QStringLiteral("<TD colspan=2><b>Car</b></TD>") << blankHead << blankHead;
     } else if (s.layout == 4) {
         l << car;
         for (int i = 3; i <= s.runPerRow - 1; ++i)
             l << blankHead;
-        l << QStringLiteral("<TD><b>Time</b></TD>");
+        l << QStringLiteral("<TD><b>Time</b></font></TD>");
     } else if (s.layout == 9) {
-        l << car << QStringLiteral("<TD colspan=2><b>Times</b></TD>") << blankHead;
+        l << car << QStringLiteral("<TD colspan=2><b>Times</b></font></TD>") << blankFontHead;
     } else if (s.layout == 2) {
-        l << car << QStringLiteral("<TD><b>TOTAL</b></TD>");
+        l << car << QStringLiteral("<TD><b>TOTAL</b></font></TD>");
     } else {
-        l << car << QStringLiteral("<TD><b>Tires</b></TD>");
+        l << car << QStringLiteral("<TD><b>Tires</b></font></TD>");
     }
     l << QStringLiteral("</TR>");
     if (s.layout == 1)

@@ -784,6 +784,44 @@ TEST_P(AnnouncerStoreDb, DisplayLogKeepsEachValueInItsOwnColumn)
     EXPECT_TRUE(r.value(0, 4).isNull());
 }
 
+// The two-lane note's values: a class with a second-lane best between 10 and
+// 999 gives its smallest total and the car's course-1 best (first run row).
+TEST_P(AnnouncerStoreDb, TwoLaneGapOfAClassWithSecondLaneBests)
+{
+    auto row = [&](const char *cls, const char *car, QVariant c1, QVariant c2, QVariant total) {
+        ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("INSERT INTO CombTimes (CT_MemberID, CT_ClassDes, CT_DR_Number,"
+                                                    " CT_C1_Best, CT_C2_Best, CT_Total) VALUES ('M', ?, ?, ?, ?, ?)"),
+                               {QString::fromLatin1(cls), QString::fromLatin1(car), c1, c2, total})
+                        .ok());
+    };
+    const QVariant none{QMetaType(QMetaType::Double)};
+    row("K", "7", 24.5, 25.0, 49.5);
+    row("K", "7", 30.0, 25.0, 55.0); // a later row of car 7
+    row("K", "9", 23.0, 24.0, 47.0);
+    row("L", "3", 20.0, 9.5, 29.5);   // second-lane best below 10
+    row("M", "4", 20.0, 1000.0, 30.0); // above 999
+    row("N", "5", 20.0, none, 30.0);
+    row("P", "6", 9999.998, 999.0, 1000.0);
+    struct Case {
+        const char *cls, *car;
+        bool laneTwo;
+        double bestTotal, ownBest; // -1: none
+    } cases[] = {{"K", "7", true, 47.0, 24.5}, {"K", "9", true, 47.0, 23.0}, {"K", "8", true, 47.0, -1},
+                 {"L", "3", false, -1, -1},    {"M", "4", false, -1, -1},    {"N", "5", false, -1, -1},
+                 {"P", "6", true, 1000.0, 9999.998}};
+    db::AnnouncerStore store(db());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cls << ' ' << c.car);
+        db::TwoLaneClassGap g;
+        QString error;
+        ASSERT_TRUE(store.twoLaneClassGap(QString::fromLatin1(c.cls), QString::fromLatin1(c.car), &g, &error))
+            << error.toStdString();
+        EXPECT_EQ(g.laneTwoRuns, c.laneTwo);
+        EXPECT_EQ(g.bestTotal.value_or(-1), c.bestTotal);
+        EXPECT_EQ(g.ownBest.value_or(-1), c.ownBest);
+    }
+}
+
 VM_INSTANTIATE_ENGINES(AnnouncerStoreDb);
 
 // A class display writes a log row before and after itself exactly when the
@@ -867,6 +905,60 @@ TEST(BuildGridCarTextRule, GapToFirstAfterTheFirstCourseNeedsRunsOnCourseTwo)
         EXPECT_EQ(text.contains(QStringLiteral("  Needs 01.250 to move into 1st. ")), c.toldToFirst)
             << text.toStdString();
         EXPECT_EQ(asked, c.runsCourse1 == 4 && c.runsCourse2 == 0 ? 1 : 0);
+    }
+}
+
+// In a single-course two-lane event the note on a waiting car compares its
+// course-1 best with the class's best total: "  Needs " and the difference,
+// or "  DNF'd Last Run" for a void best; nothing for the leader, with a gap
+// of -1, or without the values.
+TEST(BuildGridCarTextRule, SingleCourseTwoLaneGapToTheBestTotal)
+{
+    standings::AnnounceEvent ev = eventOf(1);
+    ev.style = 0;
+    db::DriverStatus s;
+    s.classDes = QStringLiteral("K");
+    s.number = QStringLiteral("7");
+    s.name = QStringLiteral("Ann");
+    s.lastName = QStringLiteral("Lee");
+    s.total = QStringLiteral("24.5");
+    s.runsCourse1 = QStringLiteral("2");
+    s.runsCourse2 = QStringLiteral("0");
+    struct Case {
+        const char *name, *currPos, *runToFirst;
+        int style;
+        bool values;
+        double bestTotal, ownBest;
+        const char *line2;
+        int asked;
+    } cases[] = {
+        {"second", "2", "0.4", 0, true, 47.0, 24.5, "  Currently in 2nd.   Needs 22.500 to move into 1st. ", 1},
+        {"void best", "3", "0.4", 0, true, 47.0, 9999.997, "  Currently in 3rd.   DNF'd Last Run", 1},
+        {"just below void", "3", "0.4", 0, true, 10000.0, 9999.996, "  Currently in 3rd.   Needs 00.004 to move into 1st. ", 1},
+        {"leader", "1", "0.4", 0, true, 47.0, 24.5, "  Currently in 1st. ", 0},
+        {"gap -1", "2", "-1", 0, true, 47.0, 24.5, "  Currently in 2nd. ", 0},
+        {"no values", "2", "0.4", 0, false, 0, 0, "  Currently in 2nd. ", 1},
+        {"no position", "", "0.4", 0, true, 47.0, 24.5, "  Has not run yet", 0},
+        // Two courses: the gaps of every other event (the stored gap to first).
+        {"two courses", "2", "0.4", 1, true, 47.0, 24.5, "  Currently in 2nd.   Needs 00.400 to move into 1st. ", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        s.currPos = QString::fromLatin1(c.currPos);
+        s.runToFirst = QString::fromLatin1(c.runToFirst);
+        s.runToUp = s.runToFirst;
+        ev.style = c.style;
+        int asked = 0;
+        GapLookups gaps;
+        gaps.twoLaneGap = [&]() -> std::optional<std::pair<double, double>> {
+            ++asked;
+            if (!c.values)
+                return std::nullopt;
+            return std::make_pair(c.bestTotal, c.ownBest);
+        };
+        const QString text = BuildGridCarText(ev, &s, gaps);
+        EXPECT_EQ(text.section(QStringLiteral("\r\n"), 1), QString::fromLatin1(c.line2));
+        EXPECT_EQ(asked, c.asked);
     }
 }
 

@@ -21,7 +21,8 @@ TEST(OzmIndexView, HeadingsAndCarKeys)
     struct Case {
         const char *number, *classDes, *key;
     };
-    for (const Case c : {Case{"7", "SS", "  7 SS   "}, Case{"123", "STR", "123 STR  "}, Case{"1234", "SS", "234 SS   "},
+    for (const Case c : {Case{"7", "SS", "  7 SS   "}, Case{"123", "STR", "123 STR  "}, Case{"1234", "SS", "1234 SS   "},
+                         Case{"12345", "SS", "12345 SS   "},
                          Case{"12", "ABCDEFG", " 12 ABCDE"}, Case{"", "SS", "    SS   "}}) {
         EXPECT_EQ(OzmCarKey(c.number, c.classDes), c.key) << c.number << ' ' << c.classDes;
     }
@@ -50,6 +51,12 @@ TEST(OzmIndexView, TheListSelectsTheLastLineOfTheCar)
         EXPECT_EQ(list.selected, c.selected);
         EXPECT_EQ(list.found, c.selected > 0);
     }
+    // Cars 1000 and 2000 of one class: each finds its own line.
+    const QString thousands = QStringLiteral("Pos  Nbr Class\r\n"
+                                             "  1. 1000 SS    Ann A\r\n"
+                                             "  2. 2000 SS    Bo B\r\n");
+    EXPECT_EQ(BuildOzmIndexList("[h]", thousands, "1000", "SS").selected, 1);
+    EXPECT_EQ(BuildOzmIndexList("[h]", thousands, "2000", "SS").selected, 2);
     // No qualifiers: the heading item alone (with the empty piece after it).
     EXPECT_EQ(BuildOzmIndexList(QStringLiteral("[h]"), QString(), QStringLiteral("7"), QStringLiteral("SS")).items,
               QStringList{"[h]"});

@@ -357,6 +357,31 @@ TEST_F(RenderedPagesTest, HostileNamesAreShownAsTextOnEveryPage)
     }
 }
 
+// The index page is written as UTF-8 and declares it: an accented name
+// reads in the browser as it was typed.
+TEST_F(RenderedPagesTest, TheIndexPageShowsAccentedNamesAsTyped)
+{
+    PageContext ctx = eventContext(5, 4);
+    ctx.event.name = QStringLiteral("Coupe de l'Été");
+    standings::IndexResult ir;
+    ir.number = QStringLiteral("12");
+    ir.classDes = QStringLiteral("STS");
+    ir.firstName = QStringLiteral("Zoë");
+    ir.lastName = QStringLiteral("Müller-Ståhl");
+    ir.bestCorrectedTime = 45.123;
+    ir.realIndex = 0.9;
+    ir.zdxTime = 40.611;
+    const QString html = BuildIndexResultsHtml(ctx, {ir}, true, 1, 4).page;
+    EXPECT_TRUE(html.contains(QStringLiteral("charset=utf-8")));
+    const QString path = dataPath(QStringLiteral("OzmSS1Index.html"));
+    ASSERT_TRUE(WritePageFile(path, html.toUtf8()));
+    QString error;
+    const pages::test::Rendered shown = pages::test::RenderInChromium(path, &error);
+    ASSERT_FALSE(shown.dom.isEmpty()) << error.toStdString();
+    EXPECT_TRUE(shown.text.contains(QStringLiteral("Zoë Müller-Ståhl"))) << shown.text.toStdString();
+    EXPECT_TRUE(shown.text.contains(QStringLiteral("Coupe de l'Été"))) << shown.text.toStdString();
+}
+
 } // namespace
 
 namespace {

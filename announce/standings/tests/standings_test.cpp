@@ -7,6 +7,7 @@
 #include "standings/classstandings.h"
 #include "standings/overallstandings.h"
 #include "standings/standingsmodel.h"
+#include "results/indexstandings.h"
 #include "results/texthelpers.h"
 
 #include <gtest/gtest.h>
@@ -465,28 +466,58 @@ TEST(GridRows, OneRowNameCellAlwaysHasASecondLine)
     EXPECT_TRUE(out.text.isEmpty());
 }
 
+// The driver's main line: trophy, position, the car number right-aligned in
+// 3 (a longer number whole: the line grows by its extra characters), name
+// 16, car 23, tyre maker 7.
 TEST(StandingsText, BlockOfOneDriver)
 {
-    db::ClassStandingRead read;
-    auto d = driver("C1", "7", "11", 45.0);
-    d.carYear = "2001";
-    d.carMake = "Mazda";
-    d.carModel = "Miata";
-    d.carColor = "Red";
-    d.runs = {run(1, 1, 46.0, 1, 0, "11"), run(1, 2, 45.0, 1, 0, "11"), run(1, 3, 47.0, 1, 0, "11")};
-    read.drivers = {d};
-    DisplayRequest req;
-    req.classText = "C1";
-    const ClassDisplay out = BuildClassDisplay(eventOf(0), read, req, {}, 3);
-    const QStringList lines = out.text.split(kCrLf);
-    ASSERT_GE(lines.size(), 5);
-    EXPECT_EQ(lines[0], "");
-    EXPECT_EQ(lines[1], "");
-    EXPECT_EQ(lines[2], QString(87, '-'));
-    EXPECT_EQ(lines[3], "T 1    7 Ann Lee" + QString(10, ' ') + "2001 Mazda Miata Red" + QString(12, ' '));
-    const QString runsLine = QString(13, ' ') + "46.000    " + BoldRunMark("45.000") + "    47.000    " + QString(7, ' ') + " 45.000";
-    EXPECT_EQ(lines[4], runsLine);
-    EXPECT_EQ(lines[4].size() - 2, 57);
+    struct Case {
+        const char *car, *field;
+    };
+    for (const Case c : {Case{"7", "  7"}, Case{"123", "123"}, Case{"1000", "1000"}, Case{"12345", "12345"}}) {
+        SCOPED_TRACE(c.car);
+        db::ClassStandingRead read;
+        auto d = driver("C1", c.car, "11", 45.0);
+        d.carYear = "2001";
+        d.carMake = "Mazda";
+        d.carModel = "Miata";
+        d.carColor = "Red";
+        d.runs = {run(1, 1, 46.0, 1, 0, "11"), run(1, 2, 45.0, 1, 0, "11"), run(1, 3, 47.0, 1, 0, "11")};
+        read.drivers = {d};
+        DisplayRequest req;
+        req.classText = "C1";
+        const ClassDisplay out = BuildClassDisplay(eventOf(0), read, req, {}, 3);
+        const QStringList lines = out.text.split(kCrLf);
+        ASSERT_GE(lines.size(), 5);
+        EXPECT_EQ(lines[0], "");
+        EXPECT_EQ(lines[1], "");
+        EXPECT_EQ(lines[2], QString(87, '-'));
+        EXPECT_EQ(lines[3], "T 1  " + QString(c.field) + " Ann Lee" + QString(10, ' ') + "2001 Mazda Miata Red" + QString(12, ' '));
+        const QString runsLine =
+            QString(13, ' ') + "46.000    " + BoldRunMark("45.000") + "    47.000    " + QString(7, ' ') + " 45.000";
+        EXPECT_EQ(lines[4], runsLine);
+        EXPECT_EQ(lines[4].size() - 2, 57);
+    }
+}
+
+// The index list's line: place in 3, ". ", the car number in 3 (a longer
+// number whole), the class in 5. Cars 1000 and 2000 keep lines of their own.
+TEST(StandingsText, IndexListLinesKeepTheWholeCarNumber)
+{
+    std::vector<IndexResult> results(3);
+    const char *cars[] = {"1000", "2000", "7"};
+    for (int i = 0; i < 3; ++i) {
+        results[i].number = cars[i];
+        results[i].classDes = "SS";
+        results[i].firstName = "Ann";
+        results[i].lastName = QStringLiteral("L%1").arg(i);
+        results[i].runHeat = "1";
+    }
+    const QStringList lines = BuildIndexListText(results).split(kCrLf);
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines[1].startsWith("  1. 1000 SS    Ann L0")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("  2. 2000 SS    Ann L1")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].startsWith("  3.   7 SS    Ann L2")) << lines[3].toStdString();
 }
 
 // ------------------------------------------------------------ event values
@@ -727,6 +758,11 @@ TEST(TextRules, LivePageHelpers)
     EXPECT_FALSE(StartsWithLetter(""));
     EXPECT_EQ(PadLeft("7", 3), "  7");
     EXPECT_EQ(PadLeft("12345", 3), "345");
+    struct Car {
+        const char *number, *field;
+    };
+    for (const Car c : {Car{"", "   "}, Car{"7", "  7"}, Car{"123", "123"}, Car{"1000", "1000"}, Car{"12345", "12345"}})
+        EXPECT_EQ(CarNumberField(c.number, 3), c.field) << c.number;
     EXPECT_EQ(PadRight("AB", 4), "AB  ");
     EXPECT_EQ(PadRight("ABCDEF", 4), "ABCD");
 }

@@ -127,20 +127,20 @@ TEST(LiveIndexPages, EditionsNameTheFilesTitlesAndColumns)
     };
     const Case cases[] = {
         {"standard day 1", "", "", "DAY1", "", 2, false, "ZdxIndexDay1.html",
-         {"<Th colspan=7><b>Zdx Index Day 1</b></Th>", "<B>Index Class</B>", "<B>Car</B>", "<B>ZDX Time</B>", "width:65%"},
+         {"<Th colspan=7><b>Zdx Index Day 1</Th>", "<B>Index Class</B>", "<B>Car</B>", "<B>ZDX Time</B>", "width:65%"},
          {"Sponsor"}},
         {"standard day 2 with a sponsor", "", "", "DAY2", "", 2, true, "ZdxIndexDay2.html",
-         {"<Th colspan=8><b>ZDX Index Day 2</b></Th>", "<B>Sponsor</B>", "Tyres &amp; Co"}, {}},
+         {"<Th colspan=8><b>ZDX Index Day 2</Th>", "<B>Sponsor</B>", "Tyres &amp; Co"}, {}},
         {"overall of heat 3", "", "", "OVERALL", "3", 2, false, "ZdxIndexOverall-3.html",
-         {"<Th colspan=7><b>Zdx Index Overall, Heat 3</b></Th>"}, {}},
+         {"<Th colspan=7><b>Zdx Index Overall, Heat 3</Th>"}, {}},
         {"session 2 of heat 1", "", "", "DAY2", "1", 2, false, "ZdxIndexSession2-1.html",
          {"Zdx Index Session 2, Heat 1"}, {}},
-        {"one course", "", "", "OVERALL", "", 1, true, "ZdxIndexDay1.html", {"<Th colspan=7><b>Zdx Index</b></Th>"}, {}},
+        {"one course", "", "", "OVERALL", "", 1, true, "ZdxIndexDay1.html", {"<Th colspan=7><b>Zdx Index</Th>"}, {}},
         {"Farholt", "Farholt", "", "DAY2", "", 2, false, "ZdxIndexDay1.html",
-         {"<Th colspan=5><b>Overall Time</b></Th>", "<B>Time</B>"}, {"Index Class", "<B>Car</B>", "Mazda"}},
+         {"<Th colspan=5><b>Overall Time</Th>", "<B>Time</B>"}, {"Index Class", "<B>Car</B>", "Mazda"}},
         {"QXB", "QXB", "", "DAY1", "", 2, true, "ZdxIndexDay1.html",
-         {"<Th colspan=7><b>Overall Time</b></Th>", "width:85%", "<B>Team/Sponsor</B>", "<B>Car</B>"}, {"Index Class"}},
-        {"MIRB", "", "MIRB", "OVERALL", "", 2, false, "ZdxIndexDay1.html", {"<Th colspan=7><b>Overall Standings</b></Th>"},
+         {"<Th colspan=7><b>Overall Time</Th>", "width:85%", "<B>Team/Sponsor</B>", "<B>Car</B>"}, {"Index Class"}},
+        {"MIRB", "", "MIRB", "OVERALL", "", 2, false, "ZdxIndexDay1.html", {"<Th colspan=7><b>Overall Standings</Th>"},
          {"Index Class"}},
     };
     const std::vector<db::LiveStandingRow> rows{entrant("7", "SS", "Ann", 44.0), entrant("12", "SS", "Bob", 45.0)};
@@ -174,13 +174,13 @@ TEST(LiveIndexPages, EditionsNameTheFilesTitlesAndColumns)
     };
     const Raw raws[] = {
         {"day 1 under the course's name", 4, "", "DAY1", "", "North <loop>", 2, "RawDay1.html",
-         {"<Th colspan=7><b>Raw Times North &lt;loop&gt;</b></Th>", "<B>Raw Corrected Time</B>", "<B>Index Class</B>"}},
+         {"<Th colspan=7><b>Raw Times North &lt;loop&gt;</Th>", "<B>Raw Corrected Time</B>", "<B>Index Class</B>"}},
         {"day 1 without a name", 4, "", "DAY1", "", " ", 2, "RawDay1.html", {"Raw Times Day 1"}},
         {"overall", 0, "", "OVERALL", "", "", 2, "RawOverall.html", {"Raw Times Overall"}},
         {"session 1 of heat 2", 0, "", "DAY1", "2", "", 2, "RawSession1-2.html", {"Raw Session 1, Heat 2"}},
-        {"one course", 4, "", "DAY2", "", "", 1, "RawDay1.html", {"<Th colspan=7><b>Raw Index</b></Th>"}},
+        {"one course", 4, "", "DAY2", "", "", 1, "RawDay1.html", {"<Th colspan=7><b>Raw Index</Th>"}},
         {"Motorkhana", 9, "Tarnwick", "DAY2", "4", "", 2, "Overall.html",
-         {"<Th colspan=7><b>Overall Results</b></Th>", "<B>Overall Time</B>", "UNOFFICIAL RESULTS (INFORMATIONAL ONLY)"}},
+         {"<Th colspan=7><b>Overall Results</Th>", "<B>Overall Time</B>", "UNOFFICIAL RESULTS (INFORMATIONAL ONLY)"}},
         {"Tarnwick", 4, "Tarnwick", "DAY2", "", "", 2, "RawDay1.html", {"Raw Times Day 2", "<B>Time</B>"}},
     };
     for (const Raw &c : raws) {
@@ -195,6 +195,50 @@ TEST(LiveIndexPages, EditionsNameTheFilesTitlesAndColumns)
         for (const QString &t : c.present)
             EXPECT_TRUE(page.text.contains(t)) << t.toStdString();
     }
+}
+
+// The header table and the table's head lines as the index pages have
+// always had them: spacer rows that leave the bold tag open, the status row
+// of the ZDX page likewise (the raw page's closes it), the heading cell
+// without a closing bold tag, the runs below an open bottom-aligned row, and
+// the page ending at </body>.
+TEST(LiveIndexPages, HeaderAndHeadLinesAsPublished)
+{
+    const std::vector<db::LiveStandingRow> rows{entrant("7", "SS", "Ann", 44.0)};
+    const QString spacer = QStringLiteral("<TR><TD><b>&nbsp;</TD></TR>\r\n");
+    const QString date = QStringLiteral("<TR><TD><b>06/01/2024</b></TD></TR>\r\n");
+    const LiveSettings s = indexSettings(4);
+    const QString zdx = BuildZdxIndexPage(s, rows, "DAY1", "", QString(), 2).text;
+    EXPECT_TRUE(zdx.contains(date + spacer + "<TR><TD><b>**** UNOFFICIAL RESULTS (INFORMATIONAL ONLY) ****</TD></TR>\r\n"
+                             + spacer + "<TR><TD><img "))
+        << zdx.toStdString();
+    EXPECT_TRUE(zdx.contains("</TR>\r\n" + spacer + "</Table>\r\n"));
+    EXPECT_TRUE(zdx.contains("  <Th colspan=7><b>Zdx Index Day 1</Th>\r\n\r\n</TR>\r\n\r\n"));
+    EXPECT_TRUE(zdx.contains("<B>ZDX Time</B></FONT></Th>\r\n\r\n</TR>\r\n\r\n<TR VALIGN='bottom'>\r\n\r\n<TR VALIGN='middle'>"))
+        << zdx.toStdString();
+    EXPECT_TRUE(zdx.endsWith("</Table>\r\n\r\n</body>\r\n\r\n")) << zdx.toStdString();
+    EXPECT_FALSE(zdx.contains("</html>"));
+
+    RawPageFacts facts;
+    facts.numCourses = 2;
+    const QString raw = BuildRawTimePage(s, rows, "OVERALL", "", QString(), facts).text;
+    EXPECT_TRUE(raw.contains(date + spacer + "<TR><TD><b>**** UNOFFICIAL RESULTS (INFORMATIONAL ONLY) ****</b></TD></TR>\r\n"
+                             + spacer + "<TR><TD><img "))
+        << raw.toStdString();
+    EXPECT_TRUE(raw.contains("  <Th colspan=7><b>Raw Times Overall</Th>\r\n\r\n</TR>\r\n\r\n"));
+    EXPECT_TRUE(raw.contains("<B>Raw Corrected Time</B></FONT></Th>\r\n\r\n</TR>\r\n\r\n<TR VALIGN='bottom'>\r\n\r\n"));
+    EXPECT_TRUE(raw.endsWith("</Table>\r\n\r\n</body>\r\n\r\n")) << raw.toStdString();
+    LiveSettings bottom = indexSettings(9);
+    bottom.logoPosition = QStringLiteral("BOTTOM");
+    const QString low = BuildRawTimePage(bottom, rows, "DAY1", "", QString(), facts).text;
+    EXPECT_TRUE(low.contains("<TR><TD><b>**** UNOFFICIAL RESULTS (INFORMATIONAL ONLY) ****</b></TD></TR>\r\n" + spacer
+                             + "</Table>\r\n"))
+        << low.toStdString();
+    EXPECT_TRUE(low.contains("</Table>\r\n\r\n<Table align='center' style='width:65%' id='tblHeader' class='w3-table "
+                             "w3-centered'>\r\n"
+                             + spacer + "<TR><TD><img "))
+        << low.toStdString();
+    EXPECT_TRUE(low.endsWith("</TR>\r\n" + spacer + "</Table>\r\n</body>\r\n\r\n")) << low.toStdString();
 }
 
 TEST(LiveIndexPages, TarnwickBoldWhileTheClassHasPlacesAndRedForFastChampions)

@@ -184,6 +184,13 @@ TEST(LiveFixedWidthPage, CellsCentringTrophiesAndGaps)
     EXPECT_TRUE(body.contains("No Time"));
     // Two course-1 runs of four: two fillers of 11 blanks before the total.
     EXPECT_TRUE(body.contains(QString(22, ' ') + "90.000"));
+    // The car number in 3 characters, a longer one whole.
+    EXPECT_TRUE(body.contains("\r\nT  1    7 Bea Driver"));
+    data.rows[0].number = QStringLiteral("1000");
+    data.rows[1].number = QStringLiteral("12345");
+    const QString wide = BuildFixedWidthClassBody(s, data);
+    EXPECT_TRUE(wide.contains("\r\nT  1  1000 Bea Driver")) << wide.toStdString();
+    EXPECT_TRUE(wide.contains("\r\nT  2  12345 ")) << wide.toStdString();
 }
 
 TEST(LiveW3Rows, OneDayLeftRightAndMultiCourseRows)
@@ -474,6 +481,56 @@ TEST(LiveClassPages, FileNamesAndFormatChoice)
 
 namespace {
 
+// The results table's heading row, cell by cell as the page has always had
+// it (closing font tags without opening ones, the blank cells of layouts 1
+// and 4 without), and the standings line left open before the header
+// table closes.
+TEST(LiveW3Head, HeadingRowCellsAsListed)
+{
+    struct Case {
+        int layout;
+        const char *chair, *edition;
+        int runPerRow;
+        const char *rest; // the cells after Name
+    };
+    const QString t = QStringLiteral("<TD><b>T</b></font></TD>\r\n");
+    const QString noT = QStringLiteral("<TD>&nbsp;</font></TD>\r\n");
+    const Case cases[] = {
+        {0, "", "", 0, "<TD colspan=2><b>Car</b></font></TD>\r\n<TD><b>Tires</b></font></TD>\r\n"},
+        {5, "", "", 0, "<TD colspan=2><b>Car</b></font></TD>\r\n<TD><b>Tires</b></font></TD>\r\n"},
+        {2, "", "", 0, "<TD colspan=2><b>Car</b></font></TD>\r\n<TD><b>TOTAL</b></font></TD>\r\n"},
+        {9, "", "", 0,
+         "<TD colspan=2><b>Car</b></font></TD>\r\n<TD colspan=2><b>Times</b></font></TD>\r\n"
+         "<TD><b>&nbsp;</b></font></TD>\r\n"},
+        {4, "", "", 3, "<TD colspan=2><b>Car</b></font></TD>\r\n<TD><b>Time</b></font></TD>\r\n"},
+        {4, "", "", 5,
+         "<TD colspan=2><b>Car</b></font></TD>\r\n<TD><b>&nbsp;</b></TD>\r\n<TD><b>&nbsp;</b></TD>\r\n"
+         "<TD><b>Time</b></font></TD>\r\n"},
+        {1, "", "", 0,
+         "<TD><b>&nbsp;</b></TD>\r\n<TD colspan=2><b>Car</b></TD>\r\n<TD><b>&nbsp;</b></TD>\r\n"
+         "<TD><b>&nbsp;</b></TD>\r\n"},
+        {1, "Norvale", "", 0, "<TD colspan=2><b>Sponsor</b></font></TD>\r\n<TD><b>&nbsp;</b></font></TD>\r\n"},
+        {0, "", "Tarnwick", 0, "<TD colspan=2><b>Car</b></font></TD>\r\n<TD><b>Tires</b></font></TD>\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.layout << ' ' << c.chair << ' ' << c.edition << ' ' << c.runPerRow);
+        LiveSettings s = settings(c.layout);
+        s.eventChair = QString::fromLatin1(c.chair);
+        s.editionName = QString::fromLatin1(c.edition);
+        s.runPerRow = c.runPerRow;
+        const QString head = BuildW3ClassHead(s, fixture());
+        const bool blankTrophy = s.eventChair == "Norvale" || c.layout == 9 || s.editionName == "Tarnwick";
+        const QString row = QStringLiteral("<TR class='w3-gray' ALIGN='center' VALIGN='middle'>\r\n") + (blankTrophy ? noT : t)
+                            + "<TD><b>Pos</b></font></TD>\r\n<TD><b>Car #</b></font></TD>\r\n"
+                              "<TD colspan=2><b>Name</b></font></TD>\r\n"
+                            + QString::fromLatin1(c.rest) + "</TR>\r\n";
+        EXPECT_TRUE(head.contains(row)) << head.toStdString();
+        EXPECT_TRUE(head.contains(" Cars] (02:05:09 PM)</b>\r\n</Table>\r\n&nbsp;<br><br>\r\n")
+                    || head.contains(" Entrants] (02:05:09 PM)</b>\r\n</Table>\r\n&nbsp;<br><br>\r\n"))
+            << head.toStdString();
+    }
+}
+
 TEST(LiveW3Head, RefreshColoursSheetsStatusAndHeadings)
 {
     struct Case {
@@ -491,10 +548,10 @@ TEST(LiveW3Head, RefreshColoursSheetsStatusAndHeadings)
         {1, "F44336", "", "", "", false, "", "", 0, {"{color:#F44336!important}", "{color:#!important}"}, {"673ab7"}},
         {4, "", "", "a.css\r\nb'x.css", "", true, "Final", "", 6,
          {"<link rel='stylesheet' href='a.css'>\r\n<link rel='stylesheet' href='b&#39;x.css'>\r\n</head>",
-          "<div class='FINAL'> FINAL RESULTS</div>", "<TD><b>&nbsp;</b></TD>\r\n<TD><b>&nbsp;</b></TD>\r\n<TD><b>&nbsp;</b></TD>\r\n<TD><b>Time</b></TD>"},
+          "<div class='FINAL'> FINAL RESULTS</div>", "<TD><b>&nbsp;</b></TD>\r\n<TD><b>&nbsp;</b></TD>\r\n<TD><b>&nbsp;</b></TD>\r\n<TD><b>Time</b></font></TD>"},
          {"w3.css", ".course1"}},
         {0, "", "", "", "Norvale", true, "", "<UNOFFICIAL>", 0,
-         {"<div class='&lt;UNOFFICIAL&gt;'> &lt;UNOFFICIAL&gt; RESULTS</div>", "Sponsor", "Entrants] ("}, {"<TD><b>T</b></TD>"}},
+         {"<div class='&lt;UNOFFICIAL&gt;'> &lt;UNOFFICIAL&gt; RESULTS</div>", "Sponsor", "Entrants] ("}, {"<TD><b>T</b></font></TD>"}},
     };
     for (const Case &c : cases) {
         LiveSettings s = settings(c.layout);

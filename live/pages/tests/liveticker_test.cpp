@@ -258,6 +258,14 @@ TEST(LiveRunTicker, TableHeadsOfBothForms)
             if (layout == 1)
                 expected << "RT/60FT";
             EXPECT_EQ(titles, expected) << head.toStdString();
+            // The W3 form's title row ends in "</tr>" with its cell and font
+            // left open, its span the columns of the layout.
+            if (border) {
+                EXPECT_TRUE(head.contains(QStringLiteral("<TD colspan=%1><FONT FACE=\"Arial\" SIZE=+1><B>Run Ticker</B></tr>"
+                                                         "<TR class=\"w3-gray\"")
+                                              .arg(layout == 1 ? 6 : 5)))
+                    << head.toStdString();
+            }
         }
     }
 }

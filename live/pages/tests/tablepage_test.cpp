@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -101,6 +103,50 @@ TEST(LivePhpTable, RunGridRowsPerNumberOfRuns)
     one.rows = {driver("A", 1, 40)};
     EXPECT_TRUE(BuildBorderedClassTable(five, one).contains("width:12.5%"));
     EXPECT_FALSE(BuildBorderedClassTable(five, one).contains("border-bottom")); // one driver: no bottom border
+}
+
+// The page head without a deny block: the refresh line (none at 0), the
+// style sheet link run into the document's opening, the header table whose
+// rows leave the bold tag open and that ends in "<Table>", the heading.
+TEST(LivePhpTable, HeadLinesAsPublished)
+{
+    struct Case {
+        int refresh;
+        const char *start;
+    } cases[] = {
+        {45, "<meta http-equiv=\"refresh\" content=\"45\">\r\n<link href=\"Velmar.css\" type=\"text/css\" rel=\"stylesheet\" />"},
+        {0, "<link href=\"Velmar.css\" type=\"text/css\" rel=\"stylesheet\" />"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.refresh);
+        LiveSettings s;
+        s.classResultsFormat = QStringLiteral("TABLE");
+        s.cssLocal = true;
+        s.refreshInterval = c.refresh;
+        s.eventName = QStringLiteral("Spring");
+        s.eventDate = QStringLiteral("06/01/2024");
+        s.now = QDateTime(QDate(2024, 6, 1), QTime(14, 5, 9));
+        LiveClassData data;
+        data.classDes = QStringLiteral("SS");
+        data.driverCount = 3;
+        const QString head = BuildTablePageHead(s, data, QString());
+        const QString expected = QString::fromLatin1(c.start)
+            + "<html><FONT FACE=\"Arial\"SIZE=+1>\r\n"
+              "<Table class=\"velmarheader\"><TR><TD><b>Spring</b></A></TD></TR>\r\n"
+              "<TR><TD><b>06/01/2024</TD></TR>\r\n"
+              "<TR><TD><b>&nbsp;</TD></TR>\r\n"
+              "<TR><TD><b>**** UNOFFICIAL RESULTS (INFORMATIONAL ONLY) ****</TD></TR>\r\n"
+              "<TR><TD><b>&nbsp;</TD></TR>\r\n"
+              "<TR><TD><b>&nbsp;</TD></TR>\r\n"
+              "<Table>\r\n"
+              "<b>Class standings for SS [3 Cars] (02:05:09 PM)</b>\r\n"
+              "&nbsp;<br><br>\r\n";
+        EXPECT_EQ(head, expected);
+    }
+    LiveClassData one;
+    one.classDes = QStringLiteral("SS");
+    one.rows = {driver("A", 1, 40)};
+    EXPECT_TRUE(BuildBorderedClassTable(LiveSettings(), one).startsWith("<Table td style=\"border-top: 1px solid #333333;"));
 }
 
 TEST(LivePhpTable, DenyBlockKeepsTheClassAsDataAndRuns)

@@ -81,6 +81,30 @@ TEST(LiveTimeslip, PageShowsTheRunsAndTheNameAsText)
     EXPECT_EQ(r.title, "Velmar Timing System Live Timing");
 }
 
+// The page's own lines: the spacer rows, the heading of car, class and name,
+// the open row before the runs, and the end at "</body>".
+TEST(LiveTimeslip, PageLinesAsPublished)
+{
+    LiveSettings s;
+    s.layout = 1;
+    s.cssLocal = true;
+    s.eventName = QStringLiteral("Drags");
+    s.eventDate = QStringLiteral("06/01/2024");
+    const QString page = BuildTimeslipPage(s, "12", "SS", "Ann Lee", {slip(1, 1, "10.100")});
+    const QString spacer = QStringLiteral("<TR><TD><b>&nbsp;</TD></TR>\r\n");
+    EXPECT_TRUE(page.contains("<TR><TD><b>06/01/2024</b></TD></TR>\r\n" + spacer
+                              + "<TR><TD><div class='UNOFFICIAL'> UNOFFICIAL RESULTS </div></TD></TR>\r\n" + spacer))
+        << page.toStdString();
+    EXPECT_EQ(page.count(spacer), 3);
+    EXPECT_TRUE(page.contains(spacer + "</Table>\r\n"));
+    EXPECT_TRUE(page.contains("\r\n  <Th colspan=10><FONT FACE='Arial' SIZE=+1><B>12 SS Ann Lee</B></Th>\r\n</TR>\r\n\r\n"
+                              "<TR ALIGN='center' VALIGN='middle'>\r\n"));
+    EXPECT_TRUE(page.contains("<B>60Ft</B></FONT></Th>\r\n</TR>\r\n<TR VALIGN='bottom'>\r\n <TR>\r\n"))
+        << page.toStdString();
+    EXPECT_TRUE(page.endsWith(" </TR>\r\n</body>\r\n")) << page.toStdString();
+    EXPECT_FALSE(page.contains("</html>"));
+}
+
 // Under umask 000 the web and timeslip folders and the pages in them are
 // written by this account only.
 TEST(LiveTimeslip, FoldersAndPagesKeepTheirModesUnderUmaskZero)

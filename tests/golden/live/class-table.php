@@ -1,16 +1,15 @@
-<html><head>
 <meta http-equiv="refresh" content="45">
-<link href="https://www.velmartiming.com/css/Velmar.css" type="text/css" rel="stylesheet" /></head><body><FONT FACE="Arial" SIZE=+1>
-<Table class="velmarheader"><TR><TD><b>Harbour Sprint &amp; Co</b></TD></TR>
-<TR><TD><b>06/01/2024</b></TD></TR>
-<TR><TD><b>&nbsp;</b></TD></TR>
-<TR><TD><b>**** UNOFFICIAL RESULTS (INFORMATIONAL ONLY) ****</b></TD></TR>
-<TR><TD><b>&nbsp;</b></TD></TR>
-<TR><TD><b>&nbsp;</b></TD></TR>
-</Table>
+<link href="https://www.velmartiming.com/css/Velmar.css" type="text/css" rel="stylesheet" /><html><FONT FACE="Arial"SIZE=+1>
+<Table class="velmarheader"><TR><TD><b>Harbour Sprint &amp; Co</b></A></TD></TR>
+<TR><TD><b>06/01/2024</TD></TR>
+<TR><TD><b>&nbsp;</TD></TR>
+<TR><TD><b>**** UNOFFICIAL RESULTS (INFORMATIONAL ONLY) ****</TD></TR>
+<TR><TD><b>&nbsp;</TD></TR>
+<TR><TD><b>&nbsp;</TD></TR>
+<Table>
 <b>Class standings for SS [3 Cars] (02:05:09 PM)</b>
 &nbsp;<br><br>
-<Table style="border-top: 1px solid #333333;border-left: 1px solid #333333;border-right: 1px solid #333333;">
+<Table td style="border-top: 1px solid #333333;border-left: 1px solid #333333;border-right: 1px solid #333333;">
 <TR BGCOLOR="#FFFFFF" VALIGN="center" ALIGN="center">
 <TD style="width:5%"><b>T</b></TD>
 <TD style="width:5%"><b> 1</b></TD>
@@ -20,7 +19,7 @@
 <TD style="width:12%"><b></b></TD>
 </TR>
 </Table>
-<Table style="border-left: 1px solid #333333;border-right: 1px solid #333333;">
+<Table td style="border-left: 1px solid #333333;border-right: 1px solid #333333;">
 <TR BGCOLOR="#FFFFFF" VALIGN="center" ALIGN="center">
 <TD style="width:16.6666666666667%">&nbsp;</TD>
 <TD style="width:16.6666666666667%"><b>45.000</b></TD>
@@ -38,7 +37,7 @@
 <TD style="width:16.6666666666667%">&nbsp;</TD>
 </TR>
 </Table>
-<Table style="border-left: 1px solid #333333;border-right: 1px solid #333333;"><TR BGCOLOR="#E6E6E6" VALIGN="center" ALIGN="center">
+<Table td style="border-left: 1px solid #333333;border-right: 1px solid #333333;"><TR BGCOLOR="#E6E6E6" VALIGN="center" ALIGN="center">
 <TD style="width:5%">&nbsp;</TD>
 <TD style="width:5%"><b> 2</b></TD>
 <TD style="width:5%"><b>12</b></TD>
@@ -48,7 +47,7 @@ Second Driver</b></TD>
 <TD style="width:12%"><b></b></TD>
 </TR>
 </Table>
-<Table style="border-left: 1px solid #333333;border-right: 1px solid #333333;">
+<Table td style="border-left: 1px solid #333333;border-right: 1px solid #333333;">
 <TR BGCOLOR="#E6E6E6" VALIGN="center" ALIGN="center">
 <TD style="width:16.6666666666667%">&nbsp;</TD>
 <TD style="width:16.6666666666667%"><b>45.206</b></TD>
@@ -66,7 +65,7 @@ Second Driver</b></TD>
 <TD style="width:16.6666666666667%">&nbsp;</TD>
 </TR>
 </Table>
-<Table style="border-left: 1px solid #333333;border-right: 1px solid #333333;"><TR BGCOLOR="#FFFFFF" VALIGN="center" ALIGN="center">
+<Table td style="border-left: 1px solid #333333;border-right: 1px solid #333333;"><TR BGCOLOR="#FFFFFF" VALIGN="center" ALIGN="center">
 <TD style="width:5%">&nbsp;</TD>
 <TD style="width:5%"><b> 3</b></TD>
 <TD style="width:5%"><b>33</b></TD>
@@ -75,7 +74,7 @@ Second Driver</b></TD>
 <TD style="width:12%"><b></b></TD>
 </TR>
 </Table>
-<Table style="border-bottom: 1px solid #333333;border-left: 1px solid #333333;border-right: 1px solid #333333;">
+<Table td style="border-bottom: 1px solid #333333;border-left: 1px solid #333333;border-right: 1px solid #333333;">
 <TR BGCOLOR="#FFFFFF" VALIGN="center" ALIGN="center">
 <TD style="width:16.6666666666667%">&nbsp;</TD>
 <TD style="width:16.6666666666667%">&nbsp;</TD>
@@ -85,5 +84,5 @@ Second Driver</b></TD>
 <TD style="width:16.6666666666667%">&nbsp;</TD>
 </TR>
 </Table>
-<Table style="border-left: 1px solid #333333;border-right: 1px solid #333333;"></Table>
+<Table td style="border-left: 1px solid #333333;border-right: 1px solid #333333;"></Table>
 </FONT></body></html>

@@ -22,17 +22,17 @@ background-color:#ECECEC;
 <TR><TD><b>&nbsp;</b></TD></TR>
 <TR><TD><img src='VelmarLogo.jpg' width='183' height='92'></img></TD></TR><TR><TD><b><A HREF='https://www.velmartiming.com/'>www.velmartiming.com</A></b></TD></TR>
 <TR><TD><b>&nbsp;</b></TD></TR>
-<TR><TD><b>Class standings for SS [3 Cars] (02:05:09 PM)</b></TD></TR>
+<TR><TD><b>Class standings for SS [3 Cars] (02:05:09 PM)</b>
 </Table>
 &nbsp;<br><br>
 <Table align='center' style='width:65%' id='tbl01' class='w3-table w3-border w3-bordered w3-centered'>
 <TR class='w3-gray' ALIGN='center' VALIGN='middle'>
-<TD><b>T</b></TD>
-<TD><b>Pos</b></TD>
-<TD><b>Car #</b></TD>
-<TD colspan=2><b>Name</b></TD>
-<TD colspan=2><b>Car</b></TD>
-<TD><b>Tires</b></TD>
+<TD><b>T</b></font></TD>
+<TD><b>Pos</b></font></TD>
+<TD><b>Car #</b></font></TD>
+<TD colspan=2><b>Name</b></font></TD>
+<TD colspan=2><b>Car</b></font></TD>
+<TD><b>Tires</b></font></TD>
 </TR>
 <TR Class='w3-white' VALIGN="center" ALIGN="center">
 <TD>T</TD>

@@ -125,6 +125,35 @@ bool AnnouncerStore::hasRunsOnCourse(int family, const QString &classDes, int co
     return true;
 }
 
+bool AnnouncerStore::twoLaneClassGap(const QString &classDes, const QString &carNumber, TwoLaneClassGap *out,
+                                     QString *error)
+{
+    *out = TwoLaneClassGap();
+    const SqlResult lane = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_ClassDes = ?"
+                                                            " AND CT_C2_Best IS NOT NULL AND CT_C2_Best >= 10"
+                                                            " AND CT_C2_Best <= 999"),
+                                      {classDes});
+    if (Failed(lane, error))
+        return false;
+    out->laneTwoRuns = lane.scalar(0).toLongLong() > 0;
+    if (!out->laneTwoRuns)
+        return true;
+    const SqlResult best =
+        ExecuteSql(conn_, QStringLiteral("SELECT MIN(CT_Total) FROM CombTimes WHERE CT_ClassDes = ?"), {classDes});
+    if (Failed(best, error))
+        return false;
+    if (const QVariant v = best.scalar(); !v.isNull() && IsNumberValue(v))
+        out->bestTotal = v.toDouble();
+    const SqlResult own = ExecuteSql(conn_, QStringLiteral("SELECT CT_C1_Best FROM CombTimes WHERE CT_ClassDes = ?"
+                                                           " AND CT_DR_Number = ? ORDER BY CT_ID"),
+                                     {classDes, carNumber});
+    if (Failed(own, error))
+        return false;
+    if (const QVariant v = own.scalar(); !v.isNull() && IsNumberValue(v))
+        out->ownBest = v.toDouble();
+    return true;
+}
+
 bool AnnouncerStore::writeDisplayLog(const QStringList &values, QString *error)
 {
     if (values.value(0).trimmed().isEmpty())

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace vm {
@@ -26,6 +27,16 @@ struct DriverStatus {
     QString bestCourse1, bestCourse2, total;
     QString runToFirst, runToUp;
     QString runsCourse1, runsCourse2;
+};
+
+// What a single-course two-lane event's note on a car waiting to run needs:
+// whether the class has a run row whose second-lane best lies between 10 and
+// 999, the smallest total of the class's run rows, and the course-1 best of
+// the car's first run row (none when there is no such value).
+struct TwoLaneClassGap {
+    bool laneTwoRuns = false;
+    std::optional<double> bestTotal;
+    std::optional<double> ownBest;
 };
 
 // A car waiting in the finish queue (a Finish row without a time).
@@ -65,6 +76,8 @@ public:
     // the class is "ANY"). In the match-series family (5) the answer is
     // whether VarName "VmAnnounceType" is exactly "LCQ", whatever is given.
     bool hasRunsOnCourse(int family, const QString &classDes, int course, bool *out, QString *error = nullptr);
+    bool twoLaneClassGap(const QString &classDes, const QString &carNumber, TwoLaneClassGap *out,
+                         QString *error = nullptr);
     // One display-log row in table Data: values[0] goes to Data01_Value and
     // so on up to Data09_Value; nothing is written when the first value is
     // blank, and a blank later value leaves its column out.
