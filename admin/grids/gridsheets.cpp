@@ -70,7 +70,8 @@ QString cell(const QString &text) { return QStringLiteral("<TD>") + HtmlEscape(t
 
 QString GridSheetHeatText(const QString &caption)
 {
-    return caption.toUpper().remove(QStringLiteral("RUN HEAT:")).trimmed();
+    // The words go whatever their letter case; the heat keeps its own.
+    return QString(caption).remove(QStringLiteral("RUN HEAT:"), Qt::CaseInsensitive).trimmed();
 }
 
 QString GridSheetsPageName(const QString &heatText)

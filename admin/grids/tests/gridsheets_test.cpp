@@ -291,6 +291,24 @@ TEST_P(GridSheetDb, TwoLaneUploadSaysWhyNothingWasPlaced)
 // The two-lane grid's CSV file with the class names a public registration
 // can bring: read back by the CSV reader, each class name is one whole cell
 // and no cell is one a spreadsheet takes as a formula.
+// The run-heat label without its words (any letter case), blanks trimmed,
+// names the page.
+TEST(GridSheetNames, HeatTextAndFileNameFromTheRunHeatLabel)
+{
+    const struct {
+        const char *caption, *heat, *page;
+    } cases[] = {
+        {"Run heat: 3", "3", "GridSheets3.html"},
+        {"Run heat: 10", "10", "GridSheets10.html"},
+        {"RUN HEAT:  2b ", "2b", "GridSheets2b.html"},
+        {"run Heat:7", "7", "GridSheets7.html"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(GridSheetHeatText(QLatin1String(c.caption)), QLatin1String(c.heat)) << c.caption;
+        EXPECT_EQ(GridSheetsPageName(GridSheetHeatText(QLatin1String(c.caption))), QLatin1String(c.page)) << c.caption;
+    }
+}
+
 TEST(KasGridCsv, HostileClassNamesStayWholeCellsAndNeverFormulas)
 {
     std::vector<KasGridLine> lines;
