@@ -125,7 +125,7 @@ void WebResultsWindow::generate(int form)
         const WebRun run = WebGenerateResults(data, setup_.courses, form, o, setup_.texts,
                                               [this](const QString &text) { setStatus(text); });
         QString written;
-        if (!ReplaceFileSafely(run.outputPath, run.text.toUtf8(), 0644, &error)) {
+        if (!ReplaceFileSafely(run.outputPath, WebOutputBytes(run), 0644, &error)) {
             QApplication::restoreOverrideCursor();
             showMessage(QStringLiteral("Cannot write ") + run.outputPath + QStringLiteral(": ") + error);
         } else if (o.outputExcel) {
