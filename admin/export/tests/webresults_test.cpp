@@ -88,7 +88,7 @@ protected:
         const QString path = run.outputPath + QStringLiteral(".html");
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(run.text.toUtf8());
+        f.write(WebOutputBytes(run));
         f.close();
         QString error;
         const pages::test::Rendered r = pages::test::RenderInChromium(path, &error);
@@ -208,6 +208,21 @@ TEST_P(WebResultsDb, AWorkbookRunWritesTheTablePageAndOneHeadingPerClassWithRuns
     EXPECT_EQ(book.maxRow(1), 4); // the empty class has no heading
     EXPECT_NEAR(book.width(1, "A"), 2.5, 0.1);
     EXPECT_EQ(WebFinishMessage(run, o, path), QStringLiteral("Spring & Fall Excel Results generated.  Filename: ") + path);
+}
+
+// The files are in the suite's single-byte code page, as the page (which
+// declares none) is read: é is one byte, a letter the code page lacks is a
+// character reference in the page and "?" in the text form.
+TEST_P(WebResultsDb, NamesOutsideAsciiReadBackAsTyped)
+{
+    seed(1);
+    exec("UPDATE Driver SET DR_Name = ? WHERE DR_ZOVA_No = 'M1'", {QString::fromUtf8("José Łuk")});
+    const WebRun page = WebGenerateResults(read(), 1, PageForm, filled(false), ReadWebTexts(kWebTextsOfTest));
+    const QByteArray bytes = WebOutputBytes(page);
+    EXPECT_TRUE(bytes.contains("Jos\xE9 &#321;uk Lee")) << bytes.toStdString();
+    EXPECT_TRUE(chromiumText(page).contains(QString::fromUtf8("José Łuk Lee")));
+    const WebRun text = WebGenerateResults(read(), 1, TextForm, filled(false), ReadWebTexts(kWebTextsOfTest));
+    EXPECT_TRUE(WebOutputBytes(text).contains("Jos\xE9 ?uk Lee"));
 }
 
 VM_INSTANTIATE_ENGINES(WebResultsDb);

@@ -2,6 +2,7 @@
 // controls: the class box and its options, the progress label, the save;
 // the boxes the web page needs, the three buttons and their files, the
 // clipboard and the workbook's overwrite question.
+#include "core/buildversion.h"
 #include "dlgoutputresults.h"
 #include "fixtures.h"
 #include "ui_dlgoutputresults.h"
@@ -139,7 +140,10 @@ protected:
 TEST_F(WebResultsWindowTest, LoadsTheSeriesByEventTypeAndAsksForTheBoxesItNeeds)
 {
     WebResultsWindow tour(setup(0));
-    EXPECT_TRUE(tour.windowTitle().startsWith(QStringLiteral("ZOVA Vm2005 WebGenerator v")));
+    // The major version, a point, the minor version as two digits.
+    EXPECT_EQ(tour.windowTitle(), QStringLiteral("ZOVA Vm2005 WebGenerator v%1.%2")
+                                      .arg(kBuildVersionMajor)
+                                      .arg(kBuildVersionMinor, 2, 10, QLatin1Char('0')));
     EXPECT_TRUE(tour.ui().eventType_0->isChecked());
     EXPECT_EQ(tour.ui().tbRunsPerDay->text(), QStringLiteral("3"));
     EXPECT_FALSE(tour.ui().ckRT60->isVisibleTo(&tour));
