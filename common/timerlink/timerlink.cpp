@@ -20,7 +20,7 @@ namespace {
 
 QString paneText(const ChallengePaneView &pane, const QString &value)
 {
-    return RightAlignText(pane.carNo, 3) + QLatin1Char(' ') + RightAlignText(pane.carClass, 5) + QStringLiteral(", ")
+    return CarNumberField(pane.carNo, 3) + QLatin1Char(' ') + RightAlignText(pane.carClass, 5) + QStringLiteral(", ")
            + pane.name + QStringLiteral(", ") + value;
 }
 
