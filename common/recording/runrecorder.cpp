@@ -876,6 +876,12 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, RunTime time, cons
         announce = ok && settings_.announceRawTime && allRunsMessage.isEmpty();
         if (announce)
             ok = announceFoundRun(file, row, value, count, saved, stored, &error);
+        // With raw-time announcing off the run-row writer tells of the run
+        // it inserted.
+        if (ok && !settings_.announceRawTime && stored && saved.inserted) {
+            announce = true;
+            ok = announceInsertedRun(file, row, saved, &error);
+        }
         if (!ok)
             lastError_ = error;
         return ok;
@@ -981,6 +987,32 @@ bool RunRecorder::announceFoundRun(StagedAnnounceFile &file, const FinishRow &ro
     if (hooks_->challengeType() > 0)
         notice.action = QStringLiteral("PrintChallenge");
     return ok && AddAnnounce(conn_, file, announceFolder_, notice, ev_.eventType() == 1, error);
+}
+
+// The notice of a run the run-row writer inserted (raw-time announcing off):
+// course 1, run 1, the raw time in the course-1 best and the corrected time
+// as total. An updated run is never told of here.
+bool RunRecorder::announceInsertedRun(StagedAnnounceFile &file, const FinishRow &row, const RunSaved &saved,
+                                      QString *error)
+{
+    RunNotice notice;
+    if (hooks_->challengeType() > 0)
+        notice.action = QStringLiteral("PrintChallenge");
+    notice.classDes = row.classDes;
+    notice.number = row.number;
+    notice.course = 1;
+    notice.run = 1;
+    notice.raw = NoticeTimeOf(saved.raw);
+    notice.status = saved.status;
+    notice.cones = saved.coneField;
+    notice.corrected = NoticeTimeOf(saved.corrected);
+    notice.c1Best = NoticeTimeOf(saved.raw);
+    notice.c2Best = RunTime::fromMs(0);
+    notice.hasC3Best = ev_.eventType() == 1;
+    notice.total = NoticeTimeOf(saved.corrected);
+    notice.timeStamp = row.timeStamp;
+    notice.memberId = saved.memberId;
+    return AddAnnounce(conn_, file, announceFolder_, notice, ev_.eventType() == 1, error);
 }
 
 // A time that was not stored stays on its row, marked unsaved: the next time

@@ -150,6 +150,9 @@ void Mainform::buildControls()
         box->hide();
         lbDisplay_[i++] = box;
     }
+    i = 0;
+    for (QLabel *label : { ui_->lbDisplayRA_0, ui_->lbDisplayRA_1, ui_->lbDisplayRA_2, ui_->lbDisplayRA_3 })
+        lbDisplayRA_[i++] = label;
     tbEdit_ = ui_->tbEdit;
     tbEdit_->setParent(lstFinish_->viewport());
     tbEdit_->setFont(grid);
@@ -446,6 +449,9 @@ bool Mainform::eventFilter(QObject *watched, QEvent *event)
     } else if (watched == tbEdit_ && type == QEvent::KeyPress) {
         if (editBoxKey(static_cast<QKeyEvent *>(event)))
             return true;
+    } else if (watched == ui_->lstdebugEvent && type == QEvent::KeyPress) {
+        if (importListKey(static_cast<QKeyEvent *>(event)->key()))
+            return true;
     } else if (lstFinish_ && watched == lstFinish_->viewport()
         && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
             || type == QEvent::MouseButtonDblClick)) {
@@ -632,6 +638,12 @@ std::array<QString, 4> Mainform::clockTags() const
 void Mainform::showOneStartClock(const QString &text)
 {
     lbDisplayOneStart_->setText(text);
+}
+
+void Mainform::showRaClock(int slot, const QString &text)
+{
+    if (slot >= 0 && slot <= 3)
+        lbDisplayRA_[slot]->setText(text);
 }
 
 void Mainform::showCarsOnCourse(const QString &text)
