@@ -115,10 +115,16 @@ TEST_P(DeskResetsTest, RaClockLabelsShowTheRunningClocksAndTheLastTimes)
     pairing.start(QStringLiteral("100000"));
     pairing.aLine();
     pairing.start(QStringLiteral("103000"));
-    // The first car has been out 12.3 seconds and more.
-    pairing.board().starts[0] = pairing.now() - 12345;
+    // The first car's clock started at tick count 2: it shows the seconds
+    // since, with three decimals.
+    pairing.board().starts[0] = 2;
+    const double before = double(pairing.now() - 2) / 1000.0;
     w().timing().tick();
-    EXPECT_TRUE(caption("lbDisplayRA_0").startsWith(QStringLiteral("12.3"))) << caption("lbDisplayRA_0").toStdString();
+    const double after = double(pairing.now() - 2) / 1000.0;
+    const QString shown = caption("lbDisplayRA_0");
+    EXPECT_EQ(shown.section(u'.', 1).size(), 3) << shown.toStdString();
+    EXPECT_GE(shown.toDouble(), std::floor(before * 1000) / 1000) << shown.toStdString();
+    EXPECT_LE(shown.toDouble(), after) << shown.toStdString();
     EXPECT_TRUE(w().findChild<QWidget *>(QStringLiteral("lbDisplay_0"))->isHidden());
     EXPECT_EQ(caption("lbDisplayRA_2"), QStringLiteral("0.000"));
 
