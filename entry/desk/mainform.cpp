@@ -32,6 +32,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QColor>
+#include <QPalette>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCloseEvent>
@@ -443,6 +445,14 @@ bool Mainform::eventFilter(QObject *watched, QEvent *event)
     if (type == QEvent::KeyPress && (qobject_cast<QAbstractButton *>(watched) || qobject_cast<QComboBox *>(watched))
         && windowKey(static_cast<QKeyEvent *>(event)))
         return true;
+    if (watched == lstFinish_ && (type == QEvent::FocusIn || type == QEvent::FocusOut)) {
+        // The data cells are white while the list has the focus, in the
+        // menu colour while it has not.
+        QPalette colours = lstFinish_->palette();
+        colours.setColor(QPalette::Base,
+            type == QEvent::FocusIn ? QColor(Qt::white) : QApplication::palette("QMenu").color(QPalette::Window));
+        lstFinish_->setPalette(colours);
+    }
     if (watched == lstFinish_ && type == QEvent::KeyPress) {
         if (finishListKey(static_cast<QKeyEvent *>(event)))
             return true;

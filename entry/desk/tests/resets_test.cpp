@@ -17,6 +17,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QKeyEvent>
+#include <QFocusEvent>
+#include <QTableView>
 
 #include "db/sqlexecutor.h"
 
@@ -349,6 +351,19 @@ TEST_P(DeskResetsTest, RunImportListResendsTheRunsOfAHeat)
     EXPECT_EQ(lines(), QStringList({ QStringLiteral(" 12,  STR,52.500,0,1,2") }));
     key(Qt::Key_F3);
     EXPECT_TRUE(lines().isEmpty());
+}
+
+// The finish list's data cells are white while it has the keyboard focus
+// and take the menu colour when it loses it.
+TEST_P(DeskResetsTest, FinishListColoursFollowItsFocus)
+{
+    start(kThreeCarList);
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(list(), &out);
+    EXPECT_EQ(list()->palette().color(QPalette::Base), QApplication::palette("QMenu").color(QPalette::Window));
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(list(), &in);
+    EXPECT_EQ(list()->palette().color(QPalette::Base), QColor(Qt::white));
 }
 
 // "Print Time Slip": the right button asks to print a label for every
