@@ -1123,7 +1123,11 @@ bool RunRecorder::writeBackRow(int r, bool newRun)
     bool stored = false;
     RowRunState state = RowRunState::NotChecked;
     FinishRow shown;
+    StagedAnnounceFile file;
+    bool announced = false;
     const TxResult tx = RunInTransaction(conn_, [&] {
+        file.discard();
+        announced = false;
         saved = RunSaved();
         message.clear();
         stored = false;
@@ -1158,6 +1162,12 @@ bool RunRecorder::writeBackRow(int r, bool newRun)
                 in.newRun = newRun;
                 ok = SaveCombTimesRun(conn_, ev_, in, &saved, &error);
                 stored = ok;
+                // With raw-time announcing off the run writer tells of a
+                // run it inserted.
+                if (ok && saved.inserted && !settings_.announceRawTime) {
+                    announced = true;
+                    ok = announceInsertedRun(file, row, saved, &error);
+                }
             }
         }
         return ok;
@@ -1202,6 +1212,8 @@ bool RunRecorder::writeBackRow(int r, bool newRun)
         if (stored)
             changed.runId = saved.runId;
     });
+    if (announced)
+        publishNotice(file, car);
     if (!message.isEmpty())
         showMessage(message);
     return true;

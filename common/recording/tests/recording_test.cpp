@@ -141,6 +141,18 @@ TEST_P(RecordingTest, TheIntakeOrTheRunWriterAnnouncesANewRun)
         list_.setCell(row, Penalty, QStringLiteral("+3"));
         ASSERT_TRUE(recorder_->writeBackRow(row));
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Announce")), c.announcedAfterEdit);
+        // A time typed on a waiting row is a new run stored by the row's
+        // write-back: told of by the writer only.
+        const int typed = recorder_->addCar(QStringLiteral("7"), QStringLiteral("STR"));
+        list_.setCell(typed, Time, QStringLiteral("50.250"));
+        list_.setCell(typed, RunNum, QStringLiteral("1"));
+        list_.setCell(typed, TimeStamp, QStringLiteral("07/04/2026 13:05:10"));
+        ASSERT_TRUE(recorder_->writeBackRow(typed, true)) << recorder_->lastError().toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Announce WHERE AN_Number = '7' AND AN_RunNum = 1"
+                                       " AND AN_Total = 50.25")),
+                  c.rawTime ? 0 : 1);
+        EXPECT_EQ(QFileInfo::exists(DataFolder::path() + QStringLiteral("/tmp/STR7.1")), !c.rawTime);
+        QFile::remove(DataFolder::path() + QStringLiteral("/tmp/STR7.1"));
     }
     settings_.announceRawTime = true;
 }
