@@ -270,6 +270,7 @@ private:
     DlgDeskOptions *options_ = nullptr;
     std::unique_ptr<DeskOptionsHooks> optionsHooks_;
     int clickColumn_ = 0;
+    bool clickClosedEditor_ = false; // the last press on the list closed the edit box
     int editRow_ = 0;
     EditKind editKind_ = EditKind::None;
     int dragOrigin_ = 0;

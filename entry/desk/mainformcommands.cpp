@@ -309,7 +309,8 @@ bool Mainform::listMouse(QMouseEvent *mouse, QEvent::Type type)
 {
     const QPoint pos = mouse->position().toPoint();
     if (type == QEvent::MouseButtonPress) {
-        if (!tbEdit_->isHidden())
+        clickClosedEditor_ = !tbEdit_->isHidden();
+        if (clickClosedEditor_)
             closeCellEditor(); // a click on the list stores nothing
         dragOrigin_ = 0;
         const QModelIndex at = lstFinish_->indexAt(pos);
@@ -323,6 +324,11 @@ bool Mainform::listMouse(QMouseEvent *mouse, QEvent::Type type)
     const int column = lstFinish_->columnAt(pos.x());
     if (column >= 0)
         clickColumn_ = column;
+    // The click that closed the edit box leaves no remembered column.
+    if (type == QEvent::MouseButtonRelease && clickClosedEditor_) {
+        clickClosedEditor_ = false;
+        clickColumn_ = 0;
+    }
     if (type == QEvent::MouseButtonDblClick) {
         const int row = lstFinish_->rowAt(pos.y());
         if (row >= 0)
