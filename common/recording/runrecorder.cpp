@@ -995,23 +995,9 @@ bool RunRecorder::announceFoundRun(StagedAnnounceFile &file, const FinishRow &ro
 bool RunRecorder::announceInsertedRun(StagedAnnounceFile &file, const FinishRow &row, const RunSaved &saved,
                                       QString *error)
 {
-    RunNotice notice;
+    RunNotice notice = InsertedRunNotice(row.classDes, row.number, row.timeStamp, saved, ev_.eventType() == 1);
     if (hooks_->challengeType() > 0)
         notice.action = QStringLiteral("PrintChallenge");
-    notice.classDes = row.classDes;
-    notice.number = row.number;
-    notice.course = 1;
-    notice.run = 1;
-    notice.raw = NoticeTimeOf(saved.raw);
-    notice.status = saved.status;
-    notice.cones = saved.coneField;
-    notice.corrected = NoticeTimeOf(saved.corrected);
-    notice.c1Best = NoticeTimeOf(saved.raw);
-    notice.c2Best = RunTime::fromMs(0);
-    notice.hasC3Best = ev_.eventType() == 1;
-    notice.total = NoticeTimeOf(saved.corrected);
-    notice.timeStamp = row.timeStamp;
-    notice.memberId = saved.memberId;
     return AddAnnounce(conn_, file, announceFolder_, notice, ev_.eventType() == 1, error);
 }
 
