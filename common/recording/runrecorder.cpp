@@ -909,6 +909,12 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, RunTime time, cons
         announce = ok && settings_.announceRawTime && allRunsMessage.isEmpty();
         if (announce)
             ok = announceFoundRun(file, row, value, count, saved, stored, reading, &error);
+        // With raw-time announcing off the run-row writer tells of the run
+        // it inserted.
+        if (ok && !settings_.announceRawTime && stored && saved.inserted) {
+            announce = true;
+            ok = announceInsertedRun(file, row, saved, &error);
+        }
         if (!ok)
             lastError_ = error;
         return ok;
@@ -1015,6 +1021,18 @@ bool RunRecorder::announceFoundRun(StagedAnnounceFile &file, const FinishRow &ro
     if (hooks_->challengeType() > 0)
         notice.action = QStringLiteral("PrintChallenge");
     return ok && AddAnnounce(conn_, file, announceFolder_, notice, ev_.eventType() == 1, error);
+}
+
+// The notice of a run the run-row writer inserted (raw-time announcing off):
+// course 1, run 1, the raw time in the course-1 best and the corrected time
+// as total. An updated run is never told of here.
+bool RunRecorder::announceInsertedRun(StagedAnnounceFile &file, const FinishRow &row, const RunSaved &saved,
+                                      QString *error)
+{
+    RunNotice notice = InsertedRunNotice(row.classDes, row.number, row.timeStamp, saved, ev_.eventType() == 1);
+    if (hooks_->challengeType() > 0)
+        notice.action = QStringLiteral("PrintChallenge");
+    return AddAnnounce(conn_, file, announceFolder_, notice, ev_.eventType() == 1, error);
 }
 
 // A time that was not stored stays on its row, marked unsaved: the next time
@@ -1125,7 +1143,11 @@ bool RunRecorder::writeBackRow(int r, bool newRun)
     bool stored = false;
     RowRunState state = RowRunState::NotChecked;
     FinishRow shown;
+    StagedAnnounceFile file;
+    bool announced = false;
     const TxResult tx = RunInTransaction(conn_, [&] {
+        file.discard();
+        announced = false;
         saved = RunSaved();
         message.clear();
         stored = false;
@@ -1160,6 +1182,12 @@ bool RunRecorder::writeBackRow(int r, bool newRun)
                 in.newRun = newRun;
                 ok = SaveCombTimesRun(conn_, ev_, in, &saved, &error);
                 stored = ok;
+                // With raw-time announcing off the run writer tells of a
+                // run it inserted.
+                if (ok && saved.inserted && !settings_.announceRawTime) {
+                    announced = true;
+                    ok = announceInsertedRun(file, row, saved, &error);
+                }
             }
         }
         return ok;
@@ -1204,6 +1232,8 @@ bool RunRecorder::writeBackRow(int r, bool newRun)
         if (stored)
             changed.runId = saved.runId;
     });
+    if (announced)
+        publishNotice(file, car);
     if (!message.isEmpty())
         showMessage(message);
     return true;

@@ -222,6 +222,7 @@ private:
                        bool *stored, QString *allRunsMessage, QString *error);
     bool announceFoundRun(StagedAnnounceFile &file, const FinishRow &row, double value, int count,
                           const RunSaved &saved, bool stored, const PenaltyReading &reading, QString *error);
+    bool announceInsertedRun(StagedAnnounceFile &file, const FinishRow &row, const RunSaved &saved, QString *error);
     void keepRowUnsaved(int r, const FinishRow &listed, RunTime time, const QString &stamp, qint64 key);
     void audit(const QString &line);
 

@@ -117,6 +117,9 @@ public:
     // Draws the running clock of a slot over its finish-list row (or the RA label).
     virtual void showCarOnCourseClock(int slot, qint64 elapsedMs) = 0;
     virtual void showOneStartClock(const QString &text) = 0;  // lbDisplayOneStart
+    // RaceAmerica: the label lbDisplayRA of a slot shows its running clock
+    // or the last time it timed.
+    virtual void showRaClock(int, const QString &) {}
     // The clock board (RA labels, floating boxes, cars on course) changed.
     virtual void clockBoardChanged() {}
 

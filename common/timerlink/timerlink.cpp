@@ -96,6 +96,9 @@ void TimerLink::drawClocks()
         } else if (slot <= 1 && !raOrChrono && context_.eventType == 5) {
             if (hooks_.challengePane(slot).carClass != QLatin1String("BYE"))
                 hooks_.setChallengePaneTime(slot, text);
+        } else if (type == TimerType::RaceAmerica) {
+            pairing_.board().raLabel[size_t(slot)] = text;
+            hooks_.showRaClock(slot, text);
         } else {
             hooks_.showCarOnCourseClock(slot, el);
         }
