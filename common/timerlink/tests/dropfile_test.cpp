@@ -406,9 +406,10 @@ TEST(DropFile, LeftWorkingFileWaitsUntilTheStoreCanSayHowFarItGot)
 // The reader in a process of its own, killed (SIGKILL) 30 times at random
 // moments while drop files of several lines keep coming, and started again
 // each time: every line the writer wrote reaches the store exactly once, in
-// the order of the files. The store notes each time with its line in one
-// write the kill cannot take back, and then takes ten milliseconds, as a
-// desk storing the time does; the kills fall before, during and after it.
+// the order of the files. The store takes ten milliseconds, as a desk
+// storing a time does, and in the middle of them notes the time with its
+// line in one write the kill cannot take back (its commit); the kills fall
+// before, during and after it.
 TEST(DropFile, ReaderKilledThirtyTimesHandsEveryLineOverExactlyOnce)
 {
     QTemporaryDir dir;
@@ -428,8 +429,9 @@ TEST(DropFile, ReaderKilledThirtyTimesHandsEveryLineOverExactlyOnce)
         store.open();
         StoringDesk d(drops, store);
         d.intake.also = [&](const FinishedTime &t) {
-            store.store(t);
-            ::usleep(10000);
+            ::usleep(5000); // the car's runs read and the run row written
+            store.store(t); // the commit
+            ::usleep(5000); // the notice, displays and audit line
         };
         for (;;) {
             d.desk.tick();
