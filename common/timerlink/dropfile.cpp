@@ -133,8 +133,9 @@ bool DropFileReader::keepFrom(const DropFilePoll &poll, int line)
 {
     if (poll.workPath.isEmpty() || line <= 0)
         return true;
-    if (line >= poll.lines.size())
-        return finish(poll);
+    // The last line too: the working file, holding no line any more, stays
+    // until finish(), so that what the desk does for a finished file (its
+    // store's note taken away) comes before the file goes.
     QByteArray rest = QByteArrayLiteral("#taken ") + QByteArray::number(poll.firstLine + line) + QByteArrayLiteral("\r\n");
     for (int i = line; i < poll.lines.size(); ++i)
         rest += toCp1252(poll.lines[i]) + QByteArrayLiteral("\r\n");

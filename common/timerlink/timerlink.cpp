@@ -146,8 +146,11 @@ void TimerLink::pollDropFile()
         if (stored && !dropReader_.keepFrom(poll, i + 1))
             return;
     }
-    if (dropReader_.finish(poll) && !poll.batch.isEmpty())
+    // The store's note of the file goes first: a kill in between leaves a
+    // working file that holds no line, read again for nothing.
+    if (!poll.batch.isEmpty())
         intake_.dropFileDone(poll.batch);
+    dropReader_.finish(poll);
 }
 
 void TimerLink::processTimeSend(const QString &line)
