@@ -700,6 +700,8 @@ void RunRecorder::drainAwaiting()
         }
         if (away_)
             break;
+        if (afterKeptStore_)
+            afterKeptStore_();
         if (!awaiting_.isEmpty() && awaiting_.first().kind == a.kind && awaiting_.first().key == a.key)
             awaiting_.removeFirst();
         writeJournal();

@@ -191,6 +191,9 @@ public:
     bool takeUpJournal();
     // How often the probe asks for the server while it is away (ms).
     void setServerProbeInterval(int ms);
+    // Tests: called after each kept car or time is stored (its transaction
+    // committed), before the journal is written again.
+    void setAfterKeptStoreHook(std::function<void()> hook) { afterKeptStore_ = std::move(hook); }
 
 private:
     // A car or time kept while the server is away: the key of its row
@@ -285,6 +288,7 @@ private:
     QString session_;                  // this start's part of the kept items' identities
     QSet<QString> keptSessions_;       // those whose notes may be in VarName
     QSet<QString> doneBatches_;        // drop files done whose note waits for the server
+    std::function<void()> afterKeptStore_;
     std::unique_ptr<QTimer> probeTimer_;
     std::unique_ptr<QTimer> drainTimer_;
     ServerProbe probe_;
