@@ -166,6 +166,43 @@ TEST_P(KeptJournalTest, AKillBetweenAStoreAndTheJournalsRewriteStoresEachKeptIte
     }
 }
 
+// A drop-file time kept in the journal tells the reader started again how
+// far its drop file got, before it is stored and (from the event) after;
+// the note goes once the reader is done with the file.
+TEST_P(KeptJournalTest, AKeptDropFileTimeTellsHowFarItsFileGot)
+{
+    Desk desk(event());
+    ASSERT_TRUE(desk.ok);
+    const QString table = desk.recorder->finishTable();
+    const QString batch = QStringLiteral("feedfacefeedface");
+    {
+        QFile f(journal_);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write((QStringList{"time", "0", table, "0", "", "", "", "", "", "46200", "07%2F04%2F2026%2013%3A05%3A01",
+                             "1", "", "1", "0123456789abcdef%2C1", batch, "2"}
+                     .join(u'\t')
+                 + u'\n')
+                    .toUtf8());
+    }
+    QString error;
+    desk.recorder->setJournal(journal_);
+    ASSERT_TRUE(desk.list.load(desk.conn, table, &error)) << error.toStdString();
+    ASSERT_TRUE(desk.recorder->takeUpJournal());
+    EXPECT_EQ(desk.recorder->dropLinesStored(batch), std::optional<int>(3)); // from the journal
+    EXPECT_EQ(desk.recorder->dropLinesStored(QStringLiteral("0000000000000000")), std::optional<int>(0));
+    ASSERT_TRUE(desk.drain(journal_, 0));
+    EXPECT_EQ(finishRows(table).join(u' ').toStdString(), "/46200");
+    Desk again(event()); // a start after the store
+    ASSERT_TRUE(again.ok);
+    EXPECT_EQ(again.recorder->dropLinesStored(batch), std::optional<int>(3)); // from the event
+    again.recorder->dropFileDone(batch);
+    EXPECT_EQ(again.recorder->dropLinesStored(batch), std::optional<int>(0));
+    EXPECT_EQ(ExecuteSql(db(), QStringLiteral("SELECT COUNT(*) FROM VarName WHERE FieldName LIKE 'DropFileTaken,%'"))
+                  .scalar()
+                  .toInt(),
+              0);
+}
+
 VM_INSTANTIATE_ENGINES(KeptJournalTest);
 
 } // namespace
