@@ -525,11 +525,10 @@ bool RunRecorder::takeUpJournal()
         }
         for (const QString &session : std::as_const(sessions)) {
             QString error;
-            std::optional<QStringList> names;
-            std::optional<QString> order;
+            std::optional<QHash<QString, QString>> marks;
             const TxResult tx = RunInTransaction(conn_, [&] {
-                names = db::HandOverMarksStartingWith(conn_, db::KeptMarkPrefix(session), &error);
-                return names.has_value();
+                marks = db::HandOverMarksStartingWith(conn_, db::KeptMarkPrefix(session), &error);
+                return marks.has_value();
             });
             if (!tx.committed()) {
                 lastError_ = QStringLiteral("The kept times in ") + journal_
@@ -538,10 +537,7 @@ bool RunRecorder::takeUpJournal()
                 showMessage(lastError_, MessageIcon::Critical);
                 return false;
             }
-            for (const QString &name : std::as_const(*names)) {
-                order = db::HandOverMark(conn_, name, &error);
-                stored.insert(name, order.value_or(QString()));
-            }
+            stored.insert(*marks);
             keptSessions_.insert(session);
         }
     }

@@ -44,17 +44,18 @@ std::optional<QString> HandOverMark(DbConnection &conn, const QString &name, QSt
     return r.empty() ? QString() : r.value(r.size() - 1, 0).toString();
 }
 
-std::optional<QStringList> HandOverMarksStartingWith(DbConnection &conn, const QString &prefix, QString *error)
+std::optional<QHash<QString, QString>> HandOverMarksStartingWith(DbConnection &conn, const QString &prefix,
+                                                                 QString *error)
 {
     // SUBSTR rather than LIKE: a "%" or "_" stays a plain character.
     SqlResult r;
-    if (!run(conn, QStringLiteral("SELECT FieldName FROM VarName WHERE SUBSTR(FieldName, 1, ?) = ?"),
+    if (!run(conn, QStringLiteral("SELECT FieldName, FieldValue FROM VarName WHERE SUBSTR(FieldName, 1, ?) = ?"),
              {int(prefix.size()), prefix}, error, &r))
         return std::nullopt;
-    QStringList names;
+    QHash<QString, QString> marks;
     for (size_t i = 0; i < r.size(); ++i)
-        names << r.value(i, 0).toString();
-    return names;
+        marks.insert(r.value(i, 0).toString(), r.value(i, 1).toString());
+    return marks;
 }
 
 bool ClearHandOverMark(DbConnection &conn, const QString &name, QString *error)

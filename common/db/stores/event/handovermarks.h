@@ -9,8 +9,8 @@
 // A mark goes once nothing can ask for it any more. Bound values only; no
 // message here: the caller's transaction fails with the error.
 
+#include <QHash>
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 
@@ -29,9 +29,10 @@ bool SetHandOverMark(DbConnection &conn, const QString &name, const QString &val
 // The mark's value: empty when there is none; nullopt (and *error) when it
 // cannot be read.
 std::optional<QString> HandOverMark(DbConnection &conn, const QString &name, QString *error);
-// The names of the marks that begin with `prefix` (letter case counts);
-// nullopt when they cannot be read.
-std::optional<QStringList> HandOverMarksStartingWith(DbConnection &conn, const QString &prefix, QString *error);
+// The marks whose names begin with `prefix` (letter case counts), name to
+// value; nullopt when they cannot be read.
+std::optional<QHash<QString, QString>> HandOverMarksStartingWith(DbConnection &conn, const QString &prefix,
+                                                                 QString *error);
 bool ClearHandOverMark(DbConnection &conn, const QString &name, QString *error);
 bool ClearHandOverMarksStartingWith(DbConnection &conn, const QString &prefix, QString *error);
 
