@@ -17,15 +17,14 @@
 // the line's place in the file as it was read. The working file notes how
 // far it was acted on: keepFrom() after a line (the working file keeps the
 // lines after it, behind a first line "#taken <n>" that says where they
-// begin), and finish() once the desk is done with the file (the working
-// file goes). A line whose
-// action is a store (a time) carries its identity to the desk's store, which
-// notes it in the same transaction or journal write: a kill between that
-// store and keepFrom() leaves a working file whose next start asks the store
-// how far it got. A line whose record cannot be written is not acted on: the
-// working file keeps it and the lines after it for the next poll. A working
-// file a killed desk left is what the first poll of the next start returns,
-// before any new drop file.
+// begin), and finish() once the desk is done with the file (the working file
+// goes). A line whose action is a store (a time) carries its identity to the
+// desk's store, which notes it in the same transaction or journal write: a
+// kill between that store and keepFrom() leaves a working file whose next
+// start asks the store how far it got. A line whose record cannot be written
+// is not acted on: the working file keeps it and the lines after it for the
+// next poll. A working file a killed desk left is what the first poll of the
+// next start returns, before any new drop file.
 
 #include <QSet>
 #include <QString>
@@ -47,10 +46,10 @@ class DropFileReader {
 public:
     // folder: the program (data) folder; side: the desk-side caption.
     DropFilePoll poll(const QString &folder, int eventType, const QString &side);
-    // The lines before `line` (0-based, of poll.lines) are taken: the working
-    // file keeps the others only (none after the last line: it stays, empty
-    // but for its record, until finish()). False when that could not be written: the
-    // working file is then read again by the next poll.
+    // The lines before `line` (0-based, of poll.lines) are taken: the
+    // working file keeps the others only (after the last line it stays,
+    // empty but for its record, until finish()). False when that could not
+    // be written: the working file is then read again by the next poll.
     bool keepFrom(const DropFilePoll &poll, int line);
     // Every line of the poll is taken: the working file goes. False as for
     // keepFrom.
