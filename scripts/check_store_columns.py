@@ -78,7 +78,7 @@ NOT_TABLE_COLUMNS = ["CT_C%1_R%2"]
 OWN_SPELLING = [
     "admin/signup/registration/entrantpush.cpp",
     "admin/signup/registration/driverselection.cpp",
-    "common/reportselection/driverfilter.cpp",
+    "common/reportselection/selectionfilter.cpp",
 ]
 
 # Files that still pick columns by literal, with how many such literals they

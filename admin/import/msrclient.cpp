@@ -120,7 +120,11 @@ void MsrClient::MsrHttpGet(const QString &path, bool withOrganization, int tries
     QNetworkRequest request(url);
     PrepareGuardedRequest(request);
     request.setTransferTimeout(timeoutMs);
-    const QByteArray credentials = (account_.user.trimmed() + u':' + account_.password.trimmed()).toUtf8().toBase64();
+    // The calendar request sends the account as typed; every other request
+    // sends it trimmed of leading and trailing blanks.
+    const QString user = withOrganization ? account_.user.trimmed() : account_.user;
+    const QString password = withOrganization ? account_.password.trimmed() : account_.password;
+    const QByteArray credentials = (user + u':' + password).toUtf8().toBase64();
     request.setRawHeader("Authorization", "Basic " + credentials);
     request.setRawHeader("Accept", "application/json");
     if (withOrganization)
@@ -142,7 +146,8 @@ void MsrClient::MsrHttpGet(const QString &path, bool withOrganization, int tries
         r.statusText = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         if (reply->error() == QNetworkReply::NoError && r.status == 200) {
             r.body = reply->readAll();
-            r.ok = !QString::fromUtf8(r.body).trimmed().isEmpty();
+            // Blank means blanks only: a body of a line break is a reply.
+            r.ok = QString::fromUtf8(r.body).count(u' ') != QString::fromUtf8(r.body).size();
             if (!r.ok)
                 r.error = QStringLiteral("an empty reply");
         } else {

@@ -8,7 +8,10 @@
 //   authorities (and, when the setting names one, an extra authority file:
 //   how tests trust their stand-in); verification is never switched off.
 // - The account travels only in an Authorization header: never in a URL,
-//   a log line or a file.
+//   a log line or a file. The calendar request sends it as typed, the
+//   others trimmed of leading and trailing blanks.
+// - A reply of status 200 whose body holds blanks only counts as no reply
+//   (a try that failed).
 // - Every value put into a path is checked first: event and segment ids
 //   are plain ids, a member is named only as members/<id>; anything else is
 //   refused without a request.

@@ -181,6 +181,9 @@ void MsrEventCreation::onAttendees(const MsrReply &reply)
 void MsrEventCreation::onAssignments(const MsrReply &reply)
 {
     writeReply(QStringLiteral("-Assign.json"), reply.body);
+    // A refusal by the service shows its status, as the attendees' does.
+    if (reply.status != 0 && reply.status != 200)
+        showMessage(reply.error);
     if (!reply.ok) {
         log(QStringLiteral("ERROR getting MSR data"));
         log(reply.error);
@@ -194,6 +197,7 @@ void MsrEventCreation::onAssignments(const MsrReply &reply)
     writeReply(QStringLiteral("-Assign.txt"), peopleList(assignments_, QStringLiteral("assignments"), assignmentCount_));
     vars_.resize(std::max(attendeeCount_, assignmentCount_) + 1);
     if (attendeeCount_ == 0) {
+        noAttendees_ = true;
         showMessage(QStringLiteral("Event has no attendees, cannot import"));
         end(false);
         return;

@@ -97,6 +97,8 @@ public:
     void CreateEventFromMsr();
     // The private folder of the raw replies (empty once removed).
     QString replyFolder() const;
+    // The event had no attendees: the window that ran it closes.
+    bool hadNoAttendees() const { return noAttendees_; }
 
 signals:
     // created: the entrants were imported into the event.
@@ -137,6 +139,7 @@ private:
     QString memberId_;
     QVector<MappedFields> rows_;
     bool ended_ = false;
+    bool noAttendees_ = false;
 };
 
 } // namespace vm::import

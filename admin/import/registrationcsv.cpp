@@ -606,9 +606,9 @@ bool Importer::drawCar(QString *out, QString *error)
 }
 
 // The entrant's member number: drawn where the installation draws them or
-// the category is DB, else the line's (or its unique id); a number an
-// earlier line took is replaced by a drawn one. False when none can be
-// drawn.
+// the category is DB, else the line's (or its unique id); an empty number,
+// or one an earlier line took, is replaced by a drawn one (not in the MIRB
+// edition). False when none can be drawn.
 bool Importer::assignMember(Row &row, const PlannedRow &p, QSet<QString> &members, QString *error)
 {
     auto drawMember = [&](QString *out) {
@@ -626,8 +626,10 @@ bool Importer::assignMember(Row &row, const PlannedRow &p, QSet<QString> &member
         member.replace(u'_', u'-');
     else if (!p.uniqueId.isEmpty())
         member = p.uniqueId;
-    if (!mirb_ && !member.trimmed().isEmpty()) {
-        if (members.contains(member.trimmed())) {
+    // The list of numbers met starts with an empty one, so an entrant still
+    // without a member number is given one here, with its log line.
+    if (!mirb_) {
+        if (member.trimmed().isEmpty() || members.contains(member.trimmed())) {
             QString fresh;
             if (!drawMember(&fresh))
                 return false;
@@ -671,9 +673,17 @@ bool Importer::assignCarNumber(Row &row, bool bit1, bool bit4, int &sequence, QS
         if (read.isEmpty()) {
             if (!giveNumber())
                 return false;
-            if (!bit4)
+            if (!bit4) {
+                // An empty number counts as taken (the list of numbers met
+                // starts with an empty one): a free one is drawn for it.
+                numbers << carNumber();
+                QString n;
+                if (!drawCar(&n, error))
+                    return false;
                 log_ << (QStringLiteral("Missing Car Number:") + nameOf(row) + u'(' + classDes() + QStringLiteral(") ")
-                         + QStringLiteral(", New Car Num=") + carNumber() + QStringLiteral("\r\n"));
+                         + QStringLiteral(", New Car Num=") + n + QStringLiteral("\r\n"));
+                setCar(n);
+            }
         } else {
             bool taken = false;
             if (bit4) {
@@ -839,8 +849,9 @@ bool Importer::store(const Plan &plan, QString *error)
                 return false;
             // Class mode.
             settleClassMode(row, p);
-            // A car number is needed.
-            if (!host_.randomCarNumbers && carNumber().isEmpty()) {
+            // A car number read empty is refused without the option; a row
+            // that never had one (no car-number column) is numbered below.
+            if (!host_.randomCarNumbers && row.has(col::Driver::DR_Number) && carNumber().isEmpty()) {
                 log_ << (QStringLiteral("ERROR:   ") + nameOf(row) + QStringLiteral(" does not have a car number, Cannot register\r\n"));
                 continue;
             }

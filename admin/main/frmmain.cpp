@@ -114,6 +114,7 @@ FrmMain::FrmMain(AdminController &controller, QWidget *parent)
     printWindows_ = new PrintWindows(controller_, this);
     printWindows_->csvResults = [this](const std::optional<db::DriverFilter> &selection) { showCsvResults(selection); };
     printWindows_->driverSelection = [this] { showDriverSelection(); };
+    printWindows_->clearStatus = [this] { ui_->status->clear(); };
     printWindows_->gridHost = [this] { return gridWindowHost(); };
     // PDFPrint of the results window: Results.pdf, opened in the PDF viewer.
     printWindows_->resultsPdf = [this](const std::function<void(const QString &)> &status) {

@@ -63,6 +63,16 @@ printing::PrintHost PrintWindows::host()
             if (csvResults)
                 csvResults(reports::PrintSelection(r));
         };
+        env.busy = [this](bool on) {
+            if (on)
+                parent_->setCursor(Qt::WaitCursor);
+            else
+                parent_->unsetCursor();
+        };
+        env.clearStatus = [this] {
+            if (clearStatus)
+                clearStatus();
+        };
         // The match series' qualifier pass, with the knockout round the
         // results window handed over.
         DbConnection *event = env.event;

@@ -40,6 +40,7 @@ public:
     // What the windows use of the main window.
     std::function<void(const std::optional<db::DriverFilter> &)> csvResults; // report 117
     std::function<void()> driverSelection;                                   // "Specify..."
+    std::function<void()> clearStatus;                                       // the status label emptied
     printing::FrmPrRes::ResultsPdf resultsPdf;                               // PDFPrint
     // The report engine's output (the preview and the printer); tests
     // replace it. Unset: the program's preview window and printer.

@@ -142,27 +142,29 @@ bool FillGridRunOrder(DbConnection &event, int family, const GridRunOrderOptions
         return false;
     if (sheet.printable) {
         rows.push_back(db::CrRunsRow{{}, {}, {}, {sheet.title}});
-        QString text;
+        // Each line's fields are kept whole: a driver or car text with a
+        // comma in it stays in its own column.
         for (const GridOrderLine &l : sheet.lines) {
+            QStringList fields;
             switch (l.kind) {
             case GridOrderLine::Kind::ClassHead:
-                text += QLatin1Char('!') + l.text + QLatin1Char(',') + kCrLf;
+                fields = {QString(QLatin1Char('!') + l.text), QString()};
                 break;
             case GridOrderLine::Kind::Car:
-                text += l.boxes + QLatin1Char(',') + l.number + QLatin1Char(',') + l.driver + QLatin1Char(',') + l.car
-                        + QLatin1Char(',') + GridOrderLine::signLine() + kCrLf;
+                fields = {l.boxes, l.number, l.driver, l.car, GridOrderLine::signLine()};
                 break;
             case GridOrderLine::Kind::Gap:
-                text += QLatin1Char(',') + kCrLf;
+                fields = {QString(), QString()};
                 break;
             }
-        }
-        if (!text.isEmpty()) {
-            std::vector<db::CrRunsRow> lines;
-            if (!CrRunsRowsOfText(text, sheet.leading, &lines, error))
+            db::CrRunsRow row;
+            if (!CrRunsRowOfFields(fields, sheet.leading, &row, error))
                 return false;
-            rows.insert(rows.end(), lines.begin(), lines.end());
+            rows.push_back(std::move(row));
         }
+        // The sheet ends on a spacer row, as its last line break gives it.
+        if (!sheet.lines.empty())
+            rows.push_back(db::CrRunsRow{{}, {}, {}, {sheet.leading.isEmpty() ? QString() : sheet.leading, QStringLiteral(" ")}});
         *printable = true;
     }
     QString workError;

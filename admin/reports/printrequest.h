@@ -66,6 +66,8 @@ struct PrintRequest {
     // the entrants of classes L1 to L4.
     enum class Qualifiers { None, ClassPosition, LadiesClasses };
     Qualifiers qualifiers = Qualifiers::None;
+    // The preview window's title: the entrant reports name the system.
+    QString windowTitle = QStringLiteral("Output Window");
 };
 
 // The whole selection as one filter: the classes, the driver selection and

@@ -355,7 +355,7 @@ PrintOutcome RunLayout(const QString &layoutName, const PrintRequest &request, R
         if (!env.output)
             return failed(kOutputError, QStringLiteral("No preview window or printer is available."));
         if (request.destination == Destination::Window) {
-            env.output->preview(*doc, QStringLiteral("Output Window"), request.halfScreen);
+            env.output->preview(*doc, request.windowTitle, request.halfScreen);
         } else if (!env.output->print(*doc, request.copies, &error)) {
             return failed(kOutputError, error);
         }
@@ -384,8 +384,13 @@ std::optional<PrintOutcome> prepareDisplayAudit(DbConnection &event, const Print
     const QByteArray log = ReadFileSafely(path, 64 * 1024 * 1024, &refusal, &why);
     if (refusal != SafeFileError::None)
         return failed(kDatabaseError, why);
-    if (!FillKasDisplayAudit(event, DisplayAuditExtract(QString::fromLocal8Bit(log), request.displayAuditCars),
-                             &error))
+    if (env.busy)
+        env.busy(true);
+    const bool filled =
+        FillKasDisplayAudit(event, DisplayAuditExtract(QString::fromLocal8Bit(log), request.displayAuditCars), &error);
+    if (env.busy)
+        env.busy(false);
+    if (!filled)
         return failed(kDatabaseError, error);
     return std::nullopt;
 }
@@ -575,29 +580,44 @@ PrintOutcome PrintEntrantReport(const PrintRequest &request, ReportEnvironment &
         break;
     case 53:
     case 55: {
+        if (env.busy)
+            env.busy(true);
         ManufacturerLists makers;
         makers.LoadManufacturerLists(&event, nullptr);
-        if (!FillMembershipNumberReport(event, request.number == 53, env.checkInColumn,
-                                        [&makers](int code) { return makers.GetManufacturerName(0, code); }, &error))
+        const bool filled =
+            FillMembershipNumberReport(event, request.number == 53, env.checkInColumn,
+                                       [&makers](int code) { return makers.GetManufacturerName(0, code); }, &error);
+        if (env.busy)
+            env.busy(false);
+        if (!filled)
             return failed(kDatabaseError, error);
         break;
     }
     case 54: {
         bool none = false;
-        if (!FillMissingMemberNumbers(event, &none, &error))
+        if (env.busy)
+            env.busy(true);
+        const bool filled = FillMissingMemberNumbers(event, &none, &error);
+        if (env.busy)
+            env.busy(false);
+        if (!filled)
             return failed(kDatabaseError, error);
         if (none) {
             // Nothing to list: the message says so and nothing prints.
             showMessage(QStringLiteral("All competitors have valid a ZOVA membership number"));
             return PrintOutcome::Nothing;
         }
+        if (env.clearStatus)
+            env.clearStatus();
         break;
     }
     default:
         break;
     }
     const QString file = base + (request.classOrder ? QStringLiteral("cl") : QStringLiteral("ln")) + QStringLiteral(".dll");
-    return RunLayout(file, request, env);
+    PrintRequest entrants = request;
+    entrants.windowTitle = QStringLiteral("Velmar Timing System");
+    return RunLayout(file, entrants, env);
 }
 
 } // namespace vm::reports

@@ -71,6 +71,12 @@ struct ReportEnvironment {
     std::function<std::optional<QString>(const QString &prompt, const QString &title)> askText;
     // Report 117: the CSV export takes over the run.
     std::function<void(const PrintRequest &)> csvExport;
+    // The main window's pointer: the hourglass while the display audit and
+    // the member lists are gathered (true), the default again after (false).
+    std::function<void(bool)> busy;
+    // The main window's status label emptied (after the missing member
+    // number list).
+    std::function<void()> clearStatus;
     // The results tables (the results print window's fillers).
     std::function<bool(ResultsFill fill, int columns, const QString &layout, const PrintRequest &, QString *error)>
         fillResults;

@@ -38,6 +38,19 @@ bool writeText(DbConnection &event, const QString &text, const QString &leading,
     return writeRows(event, head, true, error);
 }
 
+// Entrant lines whose names and car texts may hold commas: each line's
+// fields are kept whole, so nothing shifts into the next column.
+bool appendFieldRows(const std::vector<QStringList> &lines, std::vector<db::CrRunsRow> *rows, QString *error)
+{
+    for (const QStringList &fields : lines) {
+        db::CrRunsRow row;
+        if (!CrRunsRowOfFields(fields, QString(), &row, error))
+            return false;
+        rows->push_back(std::move(row));
+    }
+    return true;
+}
+
 db::CrRunsRow titleRow(const QString &title)
 {
     return db::CrRunsRow{{}, {}, {}, {title}};
@@ -74,6 +87,22 @@ bool CrRunsRowsOfText(const QString &text, const QString &leading, std::vector<d
         }
         out->push_back(std::move(row));
     }
+    return true;
+}
+
+bool CrRunsRowOfFields(const QStringList &fields, const QString &leading, db::CrRunsRow *out, QString *error)
+{
+    if (fields.size() > db::kCrRunsColumns - 1) {
+        if (error)
+            *error = QStringLiteral("A report row of %1 fields; a report row holds at most %2.")
+                         .arg(fields.size())
+                         .arg(db::kCrRunsColumns - 1);
+        return false;
+    }
+    out->cols = QStringList{leading.isEmpty() ? QString() : leading};
+    // A field without a value is an empty text, as a split line gives it.
+    for (const QString &f : fields)
+        out->cols << (f.isNull() ? QStringLiteral("") : f);
     return true;
 }
 
@@ -158,19 +187,31 @@ bool FillMembershipNumberReport(DbConnection &event, bool membershipMode, const 
     std::vector<db::MemberListEntry> entrants;
     if (!source.memberList(checkInColumn, &entrants, error))
         return false;
+    std::vector<QStringList> list;
     for (const db::MemberListEntry &e : entrants) {
         if (!membershipMode && !(e.checkInNull || e.checkIn == QLatin1String("P") || e.checkIn.isEmpty()))
             continue;
         const QString maker = e.tireMaker && makerName ? makerName(*e.tireMaker) : QString();
-        lines << QStringList{trimmedOneLine(e.number), trimmedOneLine(e.classDes),
-                             (e.name.trimmed() + QLatin1Char(' ') + e.lastName.trimmed()).trimmed(),
-                             trimmedOneLine(e.memberId), maker.trimmed(), trimmedOneLine(e.carYear),
-                             trimmedOneLine(e.carMake), trimmedOneLine(e.carModel)}
-                     .join(QLatin1Char(','));
+        list.push_back(QStringList{trimmedOneLine(e.number), trimmedOneLine(e.classDes),
+                                   (e.name.trimmed() + QLatin1Char(' ') + e.lastName.trimmed()).trimmed(),
+                                   trimmedOneLine(e.memberId), maker.trimmed(), trimmedOneLine(e.carYear),
+                                   trimmedOneLine(e.carMake), trimmedOneLine(e.carModel)});
     }
     const QString title = membershipMode ? QStringLiteral("Membership Number Report")
                                          : QStringLiteral("Missing Registration Report");
-    return writeText(event, lines.join(kCrLf), QString(), error, {titleRow(title)});
+    std::vector<db::CrRunsRow> rows{titleRow(title)};
+    if (!lines.isEmpty()) {
+        std::vector<db::CrRunsRow> head;
+        if (!CrRunsRowsOfText(lines.join(kCrLf), QString(), &head, error))
+            return false;
+        rows.insert(rows.end(), head.begin(), head.end());
+    }
+    if (!appendFieldRows(list, &rows, error))
+        return false;
+    // Nothing to list is one spacer row, as an empty text gives it.
+    if (rows.size() == 1)
+        rows.push_back(db::CrRunsRow{{}, {}, {}, {QString(), QStringLiteral(" ")}});
+    return writeRows(event, rows, true, error);
 }
 
 bool FillMissingMemberNumbers(DbConnection &event, bool *noneMissing, QString *error)
@@ -181,18 +222,19 @@ bool FillMissingMemberNumbers(DbConnection &event, bool *noneMissing, QString *e
     // Any check-in column will do: only the member numbers are read here.
     if (!source.memberList(col::Driver::DR_ZOVA_No, &entrants, error))
         return false;
-    QStringList lines;
+    std::vector<QStringList> lines;
     for (const db::MemberListEntry &e : entrants) {
         if (!(e.memberNull || e.memberId.isEmpty() || e.memberId == QLatin1String("NONE")))
             continue;
-        lines << e.number.trimmed() + QLatin1Char(',') + e.classDes.trimmed().toUpper() + QLatin1Char(',')
-                     + e.name.trimmed() + QLatin1Char(' ') + e.lastName.trimmed();
+        lines.push_back(QStringList{e.number.trimmed(), e.classDes.trimmed().toUpper(),
+                                    e.name.trimmed() + QLatin1Char(' ') + e.lastName.trimmed()});
     }
-    if (lines.isEmpty()) {
+    if (lines.empty()) {
         *noneMissing = true;
         return writeRows(event, {}, true, error);
     }
-    return writeText(event, lines.join(kCrLf), QString(), error);
+    std::vector<db::CrRunsRow> rows;
+    return appendFieldRows(lines, &rows, error) && writeRows(event, rows, true, error);
 }
 
 } // namespace vm::reports

@@ -28,6 +28,12 @@ namespace vm::reports {
 bool CrRunsRowsOfText(const QString &text, const QString &leading, std::vector<db::CrRunsRow> *out,
                       QString *error = nullptr);
 
+// One data row of fields given whole: a comma inside a field (a last name
+// such as "O'Cole, Jr") stays in its column. `leading` goes into col01
+// when not empty. More than 49 fields are refused.
+bool CrRunsRowOfFields(const QStringList &fields, const QString &leading, db::CrRunsRow *out,
+                       QString *error = nullptr);
+
 // InsertCrRunsRows: the rows of the text appended (the table is not emptied).
 bool InsertCrRunsRows(DbConnection &event, const QString &text, const QString &leading, QString *error = nullptr);
 

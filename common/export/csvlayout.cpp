@@ -1,7 +1,7 @@
 #include "export/csvlayout.h"
 
 #include "core/numformat.h"
-#include "reportselection/driverfilter.h"
+#include "reportselection/selectionfilter.h"
 #include "db/stores/driver/drivercolumns.h"
 
 #include <QHash>

@@ -13,7 +13,7 @@
 // Lines after the field line are not read.
 //
 // The condition of "SELECT=" is parsed as the driver selection's free box
-// is (reportselection/driverfilter.h), over the columns of Driver and of the
+// is (reportselection/selectionfilter.h), over the columns of Driver and of the
 // entrant's class row in Classes ("Classes.Class_Run_Heat = 2", a bare name
 // Driver's first): comparisons, literal values, AND and OR; a column
 // neither table has refuses the layout, and its values are bound when it

@@ -46,42 +46,47 @@ QString LeadingTimeText(const QString &text)
     return t.left(n);
 }
 
-// The notice's status, cones and raw time from the Penalty cell.
+// The notice's status, cones and corrected time, from the run's mark: the
+// one the store wrote, or for a time stored nowhere the same reading of the
+// Penalty cell. So the notice tells what is stored: "NST" is nine cones, a
+// rerun is void, and counted gates are in the cone field as the run holds it.
 struct NoticeStatus {
     int status = 1;
     int cones = 0;
     bool voidRun = false;
     ScoredTime voidMark = ScoredTime::marked(ScoredTime::Mark::Void);
+    double corrected = 0; // a clean run's, as the store scores it
 };
 
-NoticeStatus noticeStatus(const DeskEvent &ev, const QString &penalty)
+NoticeStatus noticeStatus(const DeskEvent &ev, const PenaltyReading &p)
 {
     NoticeStatus s;
-    const QString word = penalty.trimmed().toUpper();
-    if (word == QLatin1String("DNF") || word == QLatin1String("RL")) {
-        s.status = word == QLatin1String("DNF") ? StatDnf : StatRerun;
+    const RunMark &m = p.mark;
+    // Event type 9 keeps a DNF as the time with the word as its penalty
+    // text; its notice is a DNF.
+    if (ev.eventType() == 9 && p.penaltyText.trimmed().compare(QLatin1String("DNF"), Qt::CaseInsensitive) == 0) {
+        s.status = StatDnf;
         s.voidRun = true;
-    } else if (ev.eventType() != 9 && (word == QLatin1String("DSQ") || word == QLatin1String("DNS"))) {
-        s.status = word == QLatin1String("DSQ") ? StatDsq : StatDns;
+        return s;
+    }
+    switch (m.status) {
+    case StatDnf:
+    case StatRerun:
+    case StatDsq:
+    case StatDns:
+        s.status = m.status;
         s.voidRun = true;
-        if (word == QLatin1String("DNS"))
+        if (m.status == StatDns)
             s.voidMark = ScoredTime::marked(ScoredTime::Mark::Dns);
-    } else if (penalty.contains(u'+')) {
-        const QStringList parts = penalty.split(u'+');
-        if (ev.rules.showMissedGates && parts.size() == 3)
-            s.cones = int(ValWhole(parts[1]) + 100 * ValWhole(parts[2]));
-        else
-            s.cones = int(RoundToInteger(Val(penalty)));
+        break;
+    default: {
+        const RunSaved scored = ScoreRunMark(ev.rules, m);
+        s.cones = scored.coneField;
+        s.corrected = scored.corrected;
+        break;
+    }
     }
     return s;
-}
-
-double noticeCorrected(const DeskEvent &ev, double raw, int cones)
-{
-    const ScoringRules &r = ev.rules;
-    if (r.showMissedGates && cones >= 100)
-        return PenaltySum(raw, cones % 100, cones / 100, r.conePenalty, r.gatePenalty);
-    return PenaltySum(raw, cones, r.conePenalty);
 }
 
 // The notice of a time stored on a car's row: the run's course and number
@@ -89,18 +94,19 @@ double noticeCorrected(const DeskEvent &ev, double raw, int cones)
 // total (those the save has just written, else read back inside the same
 // transaction). False (and *error) when a read fails.
 bool noticeOfRun(DbConnection &conn, const DeskEvent &ev, const FinishRow &row, double value, int count,
-                 const RunSaved &saved, bool stored, RunNotice *notice, QString *error)
+                 const RunSaved &saved, bool stored, const PenaltyReading &reading, RunNotice *notice,
+                 QString *error)
 {
     bool ok = true;
     const int runNo = count + 1;
-    const NoticeStatus ns = noticeStatus(ev, row.penalty);
+    const NoticeStatus ns = noticeStatus(ev, reading);
     constexpr ScoredTime kVoid = ScoredTime::marked(ScoredTime::Mark::Void);
     // A time was taken (or the run is void), and the run's corrected time as
     // the notice ranks it: its mark when void (kVoid for every void run on
     // the courses of event type 1).
     const bool timed = ns.voidRun || value != 0;
     auto scored = [&](ScoredTime voidMark) {
-        return ns.voidRun ? voidMark : ScoredTime::of(NoticeTimeOf(noticeCorrected(ev, value, ns.cones)));
+        return ns.voidRun ? voidMark : ScoredTime::of(NoticeTimeOf(ns.corrected));
     };
     // The car's bests (no time until one is read or made; the course-2 best
     // and the third best may be none at all, which the notice tells as 0)
@@ -1021,6 +1027,8 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, RunTime time, cons
         if (ok)
             ok = storeFoundRun(row, time, stamp, table, entrant, readAhead ? &ahead : nullptr, &count, &saved,
                                &stored, &allRunsMessage, &error);
+        // The cell as the store read it, before a chair's figure takes its place.
+        const PenaltyReading reading = ReadPenaltyCell(ev_, row.penalty, row.time);
         if (ok && customer::IsFellmarkChair(ev_.chair) && value > 0) {
             row.penalty = FormatNumber(FellmarkFigure(value), QStringLiteral("0.000"));
             ok = SetFinishPenalty(conn_, table, row.order, row.penalty, &error);
@@ -1030,7 +1038,7 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, RunTime time, cons
         // is not announced either.
         announce = ok && settings_.announceRawTime && allRunsMessage.isEmpty();
         if (announce)
-            ok = announceFoundRun(file, row, value, count, saved, stored, &error);
+            ok = announceFoundRun(file, row, value, count, saved, stored, reading, &error);
         if (ok)
             ok = writeMarks(line, kept, row.order, &error);
         if (!ok)
@@ -1131,10 +1139,11 @@ bool RunRecorder::storeFoundRun(FinishRow &row, RunTime time, const QString &sta
 // The run's notice, inside the unit of work: its Announce row and staged
 // file.
 bool RunRecorder::announceFoundRun(StagedAnnounceFile &file, const FinishRow &row, double value, int count,
-                                   const RunSaved &saved, bool stored, QString *error)
+                                   const RunSaved &saved, bool stored, const PenaltyReading &reading,
+                                   QString *error)
 {
     RunNotice notice;
-    bool ok = noticeOfRun(conn_, ev_, row, value, count, saved, stored, &notice, error);
+    bool ok = noticeOfRun(conn_, ev_, row, value, count, saved, stored, reading, &notice, error);
     if (hooks_->challengeType() > 0)
         notice.action = QStringLiteral("PrintChallenge");
     return ok && AddAnnounce(conn_, file, announceFolder_, notice, ev_.eventType() == 1, error);

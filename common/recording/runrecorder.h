@@ -252,7 +252,7 @@ private:
                        const db::HeldEntrant &entrant, db::HeldRuns *readRuns, int *count, RunSaved *saved,
                        bool *stored, QString *allRunsMessage, QString *error);
     bool announceFoundRun(StagedAnnounceFile &file, const FinishRow &row, double value, int count,
-                          const RunSaved &saved, bool stored, QString *error);
+                          const RunSaved &saved, bool stored, const PenaltyReading &reading, QString *error);
     void keepRowUnsaved(int r, const FinishRow &listed, RunTime time, const QString &stamp, qint64 key);
     void audit(const QString &line);
 

@@ -374,6 +374,76 @@ bool SaveCombTimesRun(DbConnection &conn, const DeskEvent &ev, const RunInput &i
     return true;
 }
 
+PenaltyReading ReadPenaltyCell(const DeskEvent &ev, const QString &penalty, RunTime time)
+{
+    PenaltyReading p;
+    const QString word = penalty.trimmed().toUpper();
+    const bool gates = ev.rules.gatesCounted();
+    const bool multi = ev.eventType() == 9;
+    // The time with its counts; a row without a time and without counts
+    // holds no run yet.
+    auto timed = [&](int cones, int gateCount) {
+        RunMark m;
+        m.status = time.isNone() && cones == 0 && gateCount == 0 ? StatNoRun : StatClean;
+        m.raw = time;
+        m.cones = cones;
+        m.gates = gateCount;
+        return m;
+    };
+    auto statusOnly = [](int status, bool rerunWord = false) {
+        RunMark m;
+        m.status = status;
+        m.rerunWord = rerunWord;
+        return m;
+    };
+    if (word == QLatin1String("DNF")) {
+        if (multi) {
+            p.mark = timed(0, 0);
+            p.laneTimesDropped = true;
+            p.penaltyText = QStringLiteral("DNF");
+        } else {
+            p.mark = statusOnly(StatDnf);
+            if (ev.rules.showDnfTimes)
+                p.mark.raw = time;
+        }
+    } else if (word == QLatin1String("RRN") || word == QLatin1String("RL")) {
+        p.mark = statusOnly(StatRerun, word == QLatin1String("RRN"));
+    } else if (!multi && (word == QLatin1String("DSQ") || word == QLatin1String("DNS"))) {
+        // Stored with their status, never as a clean time.
+        p.mark = statusOnly(word == QLatin1String("DSQ") ? StatDsq : StatDns);
+    } else {
+        int cones = 0, gateCount = 0;
+        if (word == QLatin1String("NST")) {
+            cones = 9;
+        } else if (penalty.contains(u'+')) {
+            if (gates) {
+                const QStringList parts = penalty.split(u'+');
+                if (parts.size() >= 2)
+                    cones = int(ValWhole(parts[1]));
+                if (parts.size() >= 3)
+                    gateCount = int(ValWhole(parts[2]));
+            } else {
+                cones = int(ValWhole(penalty));
+            }
+        }
+        if (gates && (cones < 0 || gateCount < 0)) {
+            p.refused = true;
+            return p;
+        }
+        p.mark = timed(cones, gates ? gateCount : 0);
+        if (multi && !gates) {
+            p.laneTimesDropped = true;
+            p.penaltyText = penalty;
+        }
+    }
+    return p;
+}
+
+RunSaved ScoreRunMark(const ScoringRules &rules, const RunMark &mark)
+{
+    return scoredMark(rules, mark);
+}
+
 RowRun RunFromFinishRow(const DeskEvent &ev, bool showPreRunNum, const FinishRow &row, RunInput *in,
                         QString *message, int runsBefore)
 {
@@ -406,64 +476,14 @@ RowRun RunFromFinishRow(const DeskEvent &ev, bool showPreRunNum, const FinishRow
     if (row.sixtyFt.time.hasTime())
         r.sixtyFt = row.sixtyFt.time.seconds();
 
-    const QString word = penalty.trimmed().toUpper();
-    const bool gates = ev.rules.gatesCounted();
-    const bool multi = ev.eventType() == 9;
-    // The row's time with its counts; a row without a time and without
-    // counts holds no run yet.
-    auto timed = [&](int cones, int gateCount) {
-        RunMark m;
-        m.status = row.time.isNone() && cones == 0 && gateCount == 0 ? StatNoRun : StatClean;
-        m.raw = row.time;
-        m.cones = cones;
-        m.gates = gateCount;
-        return m;
-    };
-    auto statusOnly = [](int status, bool rerunWord = false) {
-        RunMark m;
-        m.status = status;
-        m.rerunWord = rerunWord;
-        return m;
-    };
-    if (word == QLatin1String("DNF")) {
-        if (multi) {
-            r.mark = timed(0, 0);
-            r.rt.reset();
-            r.sixtyFt.reset();
-            r.penaltyText = QStringLiteral("DNF");
-        } else {
-            r.mark = statusOnly(StatDnf);
-            if (ev.rules.showDnfTimes)
-                r.mark.raw = row.time;
-        }
-    } else if (word == QLatin1String("RRN") || word == QLatin1String("RL")) {
-        r.mark = statusOnly(StatRerun, word == QLatin1String("RRN"));
-    } else if (!multi && (word == QLatin1String("DSQ") || word == QLatin1String("DNS"))) {
-        // Stored with their status, never as a clean time.
-        r.mark = statusOnly(word == QLatin1String("DSQ") ? StatDsq : StatDns);
-    } else {
-        int cones = 0, gateCount = 0;
-        if (word == QLatin1String("NST")) {
-            cones = 9;
-        } else if (penalty.contains(u'+')) {
-            if (gates) {
-                const QStringList parts = penalty.split(u'+');
-                if (parts.size() >= 2)
-                    cones = int(ValWhole(parts[1]));
-                if (parts.size() >= 3)
-                    gateCount = int(ValWhole(parts[2]));
-            } else {
-                cones = int(ValWhole(penalty));
-            }
-        }
-        if (gates && (cones < 0 || gateCount < 0))
-            return RowRun::Nothing;
-        r.mark = timed(cones, gates ? gateCount : 0);
-        if (multi && !gates) {
-            r.rt.reset();
-            r.sixtyFt.reset();
-            r.penaltyText = penalty;
-        }
+    const PenaltyReading p = ReadPenaltyCell(ev, penalty, row.time);
+    if (p.refused)
+        return RowRun::Nothing;
+    r.mark = p.mark;
+    if (p.laneTimesDropped) {
+        r.rt.reset();
+        r.sixtyFt.reset();
+        r.penaltyText = p.penaltyText;
     }
     *in = r;
     return RowRun::Store;

@@ -93,6 +93,29 @@ enum class RowRun {
     AllRunsUsed, // message: "<class> <car> has all runs.  Reject from Finish List and Audit (Time Ignored)"
     Store,
 };
+// The one reading of a finish row's Penalty cell over its time, for the run
+// the store writes and the notice the desk sends of it: "DNF", "RRN", "RL",
+// "DSQ" and "DNS" (outside event type 9) are their statuses; "NST" is nine
+// cones; a text with "+" gives cones (and with gates counted the count after
+// the second "+" as gates); any other text is the clean time. In event type 9
+// a DNF is the time with the word as penalty text, and without gates counted
+// every penalty goes to the run as text (penaltyText, laneTimesDropped: the
+// reaction and 60-foot times are not kept). refused: a negative count with
+// gates counted, which stores nothing.
+struct PenaltyReading {
+    RunMark mark;
+    QString penaltyText;
+    bool laneTimesDropped = false;
+    bool refused = false;
+};
+PenaltyReading ReadPenaltyCell(const DeskEvent &ev, const QString &penalty, RunTime time);
+
+// The values the store gives a run of this mark: its status (a clean run
+// without a time is a DNF), raw seconds, cone field (gates x 100 + cones
+// where gates are counted), corrected time and its text.
+struct RunSaved;
+RunSaved ScoreRunMark(const ScoringRules &rules, const RunMark &mark);
+
 // `runsBefore`, when known (a new run), is the car's counted runs before it:
 // the all-runs check counts runs, so a run number left free by a removed run
 // costs the car no run.

@@ -126,4 +126,27 @@ TEST_F(MsrClientTest, TriesAndAssignmentPaths)
     EXPECT_EQ(requests[9].path, QStringLiteral("/rest/events/E1/segments/S2/assignments.json"));
 }
 
+// The calendar request sends the account as typed, the others trimmed; a
+// body of blanks only is retried, one of a line break is a reply.
+TEST_F(MsrClientTest, CalendarAccountAsTypedAndBlankBodies)
+{
+    ASSERT_TRUE(standIn_.ready()) << standIn_.output().toStdString();
+    standIn_.reply(QStringLiteral("rest/calendars/organization/ORG-1.json"), R"({"response":{}})");
+    standIn_.reply(QStringLiteral("rest/events/E1/segment.json"), "   ");
+    standIn_.reply(QStringLiteral("rest/events/E2/segment.json"), "\r\n");
+    MsrClient *c = client();
+    MsrReply r = wait([&](const MsrDone &d) { c->GetCalendarJsonData(d); });
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_EQ(standIn_.requests().size(), 1);
+    EXPECT_EQ(standIn_.requests()[0].authorization,
+              QStringLiteral("Basic ") + QString::fromLatin1(QByteArray("club user : p@ss:w0rd").toBase64()));
+    r = wait([&](const MsrDone &d) { c->segments(QStringLiteral("E1"), 3, d); });
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(standIn_.requests().size(), 4);
+    r = wait([&](const MsrDone &d) { c->segments(QStringLiteral("E2"), 3, d); });
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.body, QByteArray("\r\n"));
+    EXPECT_EQ(standIn_.requests().size(), 5);
+}
+
 } // namespace

@@ -186,6 +186,20 @@ TEST_P(MsrEvent, MalformedRepliesAndRefusedTypesChangeNothing)
     }
     EXPECT_EQ(messages_.messages.mid(messages_.messages.size() - 2),
               QStringList({"This version of Dudide dud Irorero does not support RallyCross", "Event type not defined"}));
+
+    // Assignments the service refuses: its status in a message, nothing
+    // opened or stored.
+    standIn_.reply(QStringLiteral("rest/events/E1/attendees.json"), kAttendees);
+    standIn_.status(QStringLiteral("rest/events/E1/assignments.json"), 500);
+    messages_.messages.clear();
+    log_.clear();
+    opened_.clear();
+    EXPECT_FALSE(create());
+    EXPECT_TRUE(opened_.isEmpty());
+    EXPECT_TRUE(drivers().isEmpty());
+    ASSERT_EQ(messages_.messages.size(), 1) << joined(messages_.messages);
+    EXPECT_TRUE(messages_.messages[0].startsWith(QStringLiteral("500: "))) << joined(messages_.messages);
+    EXPECT_TRUE(log_.contains(QStringLiteral("ERROR getting MSR data"))) << joined(log_);
 }
 
 // "No" to "Event exists, Overwrite?" keeps the event; one that already has

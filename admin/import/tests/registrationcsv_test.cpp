@@ -105,6 +105,12 @@ TEST_P(RegistrationCsv, ControlFileKeywordsToStoredRows)
          "2,S1,no,2,Acme,78,Timing,,\n",
          "DR_Number, DR_Rookie, DR_Club, DR_Manuf_1, DR_ZOVA_No, Dr_Work_Str, Dr_Comments, Dr_Pay_Amt",
          {"1 | 1 | 1 | 3 | 977 | Flagging | Flagging | 25.5", "2 | 0 | 0 | -1 | 978 | Timing |  | -"}},
+        // A number is stored whole, never cut to its column's width in bytes.
+        {"numbers whole",
+         {"DR_Number,DR_ClassDes,Dr_Pay_Amt,DR_Club"},
+         "n,c,paid,club\n1,S1,123456.75,12345\n",
+         "DR_Number, Dr_Pay_Amt, DR_Club",
+         {"1 | 123456.75 | 12345"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -155,6 +161,14 @@ TEST_P(RegistrationCsv, NumberingPerScoreMethodBit)
          {"S1 | 1 | Al", "S1 | 2 | Bo"},
          {},
          2},
+        {"letters allowed, blanks in sequence without the option", 5, false, "S1, ,Al\nS2, ,Bo\n",
+         {"S1 | 1 | Al", "S2 | 2 | Bo"},
+         {},
+         2},
+        {"numbers unique in the event, a blank drawn even without the option", 1, false, "S1, ,Al\n",
+         {"S1 | * | Al"},
+         {"Missing Car Number:Al Roe(S1) , New Car Num="},
+         1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -193,23 +207,29 @@ TEST_P(RegistrationCsv, NumberingPerScoreMethodBit)
     }
 }
 
-// An empty member number is missing: left empty without the option, never
-// taken as a duplicate of another empty one. A repeated number is.
-TEST_P(RegistrationCsv, EmptyMemberNumberIsMissingNotDuplicate)
+// An empty member number matches the empty first entry of the numbers met,
+// so without the option it is generated with the "Duplicate Member ID:"
+// line; a repeated number is replaced the same way.
+TEST_P(RegistrationCsv, EmptyMemberNumberIsGeneratedAsADuplicate)
 {
     RecordingHost host;
     host.host.randomMemberNumbers = false;
     ASSERT_TRUE(import({"DR_Number,DR_ClassDes,DR_Name,DR_ZOVA_No"},
-                       "n,c,name,member\n1,S1,Al,\n2,S1,Bo,\n3,S1,Cy,M_7\n4,S1,Di,M-7\n", host));
+                       "n,c,name,member\n1,S1,Al,\n2,S1,Bo, \n3,S1,Cy,M_7\n4,S1,Di,M-7\n", host));
     const QStringList stored = tableRows(db(), QStringLiteral("SELECT DR_Name, DR_ZOVA_No FROM Driver ORDER BY DR_Name"));
     ASSERT_EQ(stored.size(), 4);
-    EXPECT_EQ(stored[0], QStringLiteral("Al | "));
-    EXPECT_EQ(stored[1], QStringLiteral("Bo | "));
+    const QRegularExpression drawn(QStringLiteral("^[A-Za-z]+ \\| [0-9]{6}$"));
+    EXPECT_TRUE(drawn.match(stored[0]).hasMatch()) << stored[0].toStdString();
+    EXPECT_TRUE(drawn.match(stored[1]).hasMatch()) << stored[1].toStdString();
+    EXPECT_NE(stored[0].section(u'|', 1), stored[1].section(u'|', 1));
     EXPECT_EQ(stored[2], QStringLiteral("Cy | M-7"));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Di \\| [0-9]{6}$")).match(stored[3]).hasMatch()) << stored[3].toStdString();
+    EXPECT_TRUE(drawn.match(stored[3]).hasMatch()) << stored[3].toStdString();
     const QStringList lines = host.logLines();
-    ASSERT_EQ(lines.size(), 2) << host.log.toStdString();
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Duplicate Member ID:Di (S1 4) M-7, New ID=")));
+    ASSERT_EQ(lines.size(), 4) << host.log.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("Duplicate Member ID:Al (S1 1) , New ID=") + stored[0].section(QStringLiteral(" | "), 1));
+    EXPECT_EQ(lines[1], QStringLiteral("Duplicate Member ID:Bo (S1 2)  , New ID=") + stored[1].section(QStringLiteral(" | "), 1));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Duplicate Member ID:Di (S1 4) M-7, New ID=")));
+    EXPECT_EQ(lines[3], QStringLiteral("4 Drivers Registered"));
 
     // With the option, each empty number gets a generated one of its own.
     exec(QStringLiteral("DELETE FROM Driver"));
@@ -222,6 +242,38 @@ TEST_P(RegistrationCsv, EmptyMemberNumberIsMissingNotDuplicate)
     for (const QString &m : members)
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^E[0-9]{6}$")).match(m).hasMatch()) << m.toStdString();
     EXPECT_EQ(generating.logLines(), QStringList{QStringLiteral("2 Drivers Registered")});
+}
+
+// A column list without a car number: with the option unticked the rows are
+// not refused but numbered, in sequence, or drawn where an empty number
+// counts as taken (numbers unique in the event).
+TEST_P(RegistrationCsv, RowsWithoutACarNumberColumnAreNumbered)
+{
+    const struct {
+        int method;
+        QStringList numbers; // "*" a drawn number
+        int missingLines;
+    } cases[] = {{0, {"1", "2"}, 0}, {5, {"1", "2"}, 0}, {1, {"*", "*"}, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.method);
+        exec(QStringLiteral("DELETE FROM Driver"));
+        setScoreMethod(c.method);
+        RecordingHost host;
+        host.host.randomCarNumbers = false;
+        ASSERT_TRUE(import({"DR_ClassDes,DR_Name"}, "c,name\nS1,Al\nS1,Bo\n", host));
+        const QStringList got = tableRows(db(), QStringLiteral("SELECT DR_Number FROM Driver ORDER BY DR_Name"));
+        ASSERT_EQ(got.size(), 2) << host.log.toStdString();
+        for (int i = 0; i < 2; ++i) {
+            if (c.numbers[i] == QLatin1String("*")) {
+                EXPECT_TRUE(got[i].toInt() >= 1 && got[i].toInt() <= 999) << got[i].toStdString();
+            } else {
+                EXPECT_EQ(got[i], c.numbers[i]);
+            }
+        }
+        EXPECT_NE(got[0], got[1]);
+        EXPECT_EQ(host.log.count(QStringLiteral("Missing Car Number:")), c.missingLines) << host.log.toStdString();
+        EXPECT_TRUE(host.log.endsWith(QStringLiteral("2 Drivers Registered"))) << host.log.toStdString();
+    }
 }
 
 // The user's file is read, never written: quoted line breaks and LF line

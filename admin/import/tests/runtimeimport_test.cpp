@@ -91,6 +91,17 @@ TEST_P(RunTimeImport, RunsUpdatedAddedAndEveryEntrantRecomputed)
     EXPECT_EQ(totals.value(2), QStringLiteral("17 | 61"));
 }
 
+// A file written with LF line ends alone is read line by line, as one with
+// CR LF: its runs are not lost as one long heading line.
+TEST_P(RunTimeImport, LineFeedLinesAreReadAsLines)
+{
+    RecordingHost host;
+    ASSERT_TRUE(run("TimeStamp,Id,Car,Class,Time,Status,Cones,Run,Course\n,x,9,S2,47.5,,0,,\n", host))
+        << joined(messages_.messages);
+    EXPECT_EQ(runs().last(), QStringLiteral("S2 | 9 | M9 | 1 | 1 | 47.5 | 1 | 0 | 5 | 03/16/2024 08:00:00"));
+    EXPECT_TRUE(host.log.contains(QStringLiteral("1 rows Added"))) << host.log.toStdString();
+}
+
 // A line that breaks the file's form fails the whole file: the runs of the
 // lines before it are not stored either.
 TEST_P(RunTimeImport, BadFileStoresNothing)

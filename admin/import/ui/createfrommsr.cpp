@@ -294,6 +294,9 @@ void CreateFromMSR::createEvent()
     connect(run_.get(), &MsrEventCreation::finished, this, [this](bool created) {
         ui_->cmdCopyLog->setVisible(true);
         emit runFinished(created);
+        // An event without attendees has nothing to show: the window closes.
+        if (run_->hadNoAttendees())
+            reject();
     });
     run_->CreateEventFromMsr();
 }

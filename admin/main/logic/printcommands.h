@@ -4,7 +4,7 @@
 // the reports will read (the classes of the print scope and the driver
 // selection of "Specify..."). A report the Print menu gains belongs here.
 
-#include "reportselection/driverfilter.h"
+#include "reportselection/selectionfilter.h"
 #include "reports/reportengine.h"
 #include "spreadsheets/reports.h"
 

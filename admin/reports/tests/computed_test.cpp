@@ -199,7 +199,7 @@ TEST_P(ComputedTest, GridRunOrderSplitsDrivers)
     car("SM", "100", "Cal", "Cole", "3", 40.0);
     car("SM", "9", "Dee", "Dunn", "4", 30.0);
     car("STR", "3", "Eve", "Eng", "5", 70.0);
-    car("STR", "103", "Fay", "Fox", "6");
+    car("STR", "103", "Fay", "Fox, Jr", "6");
     run("DELETE FROM GridHeat");
     run("INSERT INTO GridHeat (GH_GridHeat, GH_Class, GH_DRNums, GH_ClassRunOrder) VALUES"
         " ('1', 'SM', 'SM-100', 1), ('1', 'SM', 'SM100+', 2), ('1', 'E', 'E', 3), ('1', 'STR', 'STR', 4),"
@@ -217,7 +217,7 @@ TEST_P(ComputedTest, GridRunOrderSplitsDrivers)
                                       h + "|ooo|100|Cal Cole|1999 Mazda MX5 Red|" + line,
                                       h + "|ooo|105|Ben Ash|1999 Mazda MX5 Red|" + line, h + "||", h + "|!STR|",
                                       h + "|ooo|3|Eve Eng|1999 Mazda MX5 Red|" + line,
-                                      h + "|ooo|103|Fay Fox|1999 Mazda MX5 Red|" + line, h + "||", h + "| "}));
+                                      h + "|ooo|103|Fay Fox, Jr|1999 Mazda MX5 Red|" + line, h + "||", h + "| "}));
 
     // Results order: by total, an entrant without one first.
     o.heat = QStringLiteral("2");

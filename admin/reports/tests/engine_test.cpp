@@ -225,9 +225,18 @@ TEST_P(EngineTest, WindowAndPrinter)
     r.halfScreen = true;
     ASSERT_EQ(PrintEntrantReport(r, e), PrintOutcome::Printed);
     ASSERT_EQ(output_.previews.size(), 1);
-    EXPECT_EQ(output_.titles.first(), QStringLiteral("Output Window"));
+    // An entrant report's window is titled by the system, every other
+    // report's "Output Window".
+    EXPECT_EQ(output_.titles.first(), QStringLiteral("Velmar Timing System"));
     EXPECT_TRUE(output_.half);
     EXPECT_TRUE(output_.previews.first().contains(QStringLiteral("Ann Ash")));
+    PrintRequest special;
+    special.number = 24;
+    special.kind = ReportKind::Special;
+    special.destination = Destination::Window;
+    ASSERT_EQ(PrintReport(special, e), PrintOutcome::Printed);
+    ASSERT_EQ(output_.titles.size(), 2);
+    EXPECT_EQ(output_.titles.last(), QStringLiteral("Output Window"));
 
     r = classList(Destination::Printer);
     r.copies = 3;
@@ -377,18 +386,31 @@ TEST_P(EngineTest, TrophyCountPrints)
 }
 
 // The missing member numbers: everyone has one, so the message and nothing
-// printed; otherwise the list.
+// printed; otherwise the list, and the status label emptied. The main
+// window shows the hourglass while the member lists are gathered.
 TEST_P(EngineTest, MissingMemberNumberReport)
 {
     ReportEnvironment e = env();
+    QStringList pointer;
+    int cleared = 0;
+    e.busy = [&](bool on) { pointer << (on ? QStringLiteral("wait") : QStringLiteral("default")); };
+    e.clearStatus = [&] { ++cleared; };
     PrintRequest r = classList(Destination::Window);
     r.number = 54;
     EXPECT_EQ(PrintEntrantReport(r, e), PrintOutcome::Nothing);
     EXPECT_EQ(messages_.messages.last(), QStringLiteral("All competitors have valid a ZOVA membership number"));
     EXPECT_TRUE(output_.previews.isEmpty());
+    EXPECT_EQ(cleared, 0);
     run("UPDATE Driver SET DR_ZOVA_No = 'NONE' WHERE DR_Number = '7'");
     ASSERT_EQ(PrintEntrantReport(r, e), PrintOutcome::Printed);
     EXPECT_TRUE(output_.previews.last().contains(QStringLiteral("Bo Bell")));
+    EXPECT_EQ(cleared, 1);
+    r.number = 53;
+    ASSERT_EQ(PrintEntrantReport(r, e), PrintOutcome::Printed);
+    EXPECT_EQ(pointer, QStringList({"wait", "default", "wait", "default", "wait", "default"}));
+    r.number = 4; // the class list gathers nothing first
+    ASSERT_EQ(PrintEntrantReport(r, e), PrintOutcome::Printed);
+    EXPECT_EQ(pointer.size(), 6);
 }
 
 // The challenge qualifier list selects by its group alone: the Open group

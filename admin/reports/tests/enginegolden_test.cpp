@@ -60,6 +60,8 @@ TEST_P(EngineGolden, EntrantInformationAndMemberNumbersAsText)
 {
     expectGolden(44, DiskType::Text, QStringLiteral("entrant-information.txt"));
     expectGolden(53, DiskType::Text, QStringLiteral("member-numbers.txt"));
+    // The comma-separated form quotes the name that holds a comma.
+    expectGolden(53, DiskType::Csv, QStringLiteral("member-numbers.csv"));
 }
 
 // The other layouts the print window reaches without a window of their own,

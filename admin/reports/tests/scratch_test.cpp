@@ -171,6 +171,31 @@ TEST_P(ScratchTest, MissingMemberNumbers)
     EXPECT_TRUE(scratch().isEmpty());
 }
 
+// A name with a comma in it ("O'Cole, Jr") stays in its own column of every
+// entrant list, and the columns after it stay where the layouts read them.
+TEST_P(ScratchTest, ANameWithACommaStaysInItsColumn)
+{
+    cls("STR", 1);
+    car("STR", "3", "Cy", "O'Cole, Jr", "101");
+    car("STR", "4", "Di", "Dunn, Sr", QVariant(QMetaType(QMetaType::QString)));
+    ASSERT_TRUE(FillMembershipNumberReport(db(), true, QStringLiteral("Dr_CheckIn"), {}));
+    EXPECT_EQ(scratch(), QStringList({"Membership Number Report", "~|3|STR|Cy O'Cole, Jr|101||1999|Mazda|MX5",
+                                      "~|4|STR|Di Dunn, Sr|||1999|Mazda|MX5"}));
+    ASSERT_TRUE(FillMembershipNumberReport(db(), false, QStringLiteral("Dr_CheckIn"), {}));
+    EXPECT_EQ(scratch(), QStringList({"Missing Registration Report", "~|3|STR|Cy O'Cole, Jr|101||1999|Mazda|MX5",
+                                      "~|4|STR|Di Dunn, Sr|||1999|Mazda|MX5"}));
+    bool none = true;
+    ASSERT_TRUE(FillMissingMemberNumbers(db(), &none));
+    EXPECT_EQ(scratch(), QStringList({"~|4|STR|Di Dunn, Sr"}));
+}
+
+// Nobody to list: the title and one spacer row, as an empty text gives it.
+TEST_P(ScratchTest, MembershipListWithoutEntrants)
+{
+    ASSERT_TRUE(FillMembershipNumberReport(db(), false, QStringLiteral("Dr_CheckIn"), {}));
+    EXPECT_EQ(scratch(), QStringList({"Missing Registration Report", "~| "}));
+}
+
 TEST_P(ScratchTest, KasDisplayAudit)
 {
     ASSERT_TRUE(FillKasDisplayAudit(db(), QStringLiteral("a,b\r\nc\r\n")));

@@ -8,6 +8,7 @@
 #include "core/messages.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -99,8 +100,11 @@ QString GetReportOutputFile(QWidget *parent,
 {
     const QString filter = QStringLiteral("Text Files (*.TXT);;HTML files (*.HTML);;All Files (*.*)");
     const QString folder = DataFolder::path();
-    const QString path = ask ? ask(parent, QString(), folder, filter)
-                             : QFileDialog::getSaveFileName(parent, QString(), folder, filter);
+    QString path = ask ? ask(parent, QString(), folder, filter)
+                       : QFileDialog::getSaveFileName(parent, QString(), folder, filter);
+    // A name given without an extension takes the default one, TXT.
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".TXT");
     return path;
 }
 

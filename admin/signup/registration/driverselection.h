@@ -11,7 +11,7 @@
 // - A value that looks like SQL ("x' OR '1'='1") is a plain value: it
 //   selects the entrants holding exactly that text.
 
-#include "reportselection/driverfilter.h"
+#include "reportselection/selectionfilter.h"
 
 #include <QString>
 #include <QVector>

@@ -435,6 +435,65 @@ TEST_P(RecordingTest, ConnectionKilledInsideTheStoreIsOpenedAgainAndTheRunStored
     EXPECT_EQ(count(QStringLiteral("SELECT MAX(CT_RunNumber) FROM CombTimes")), 2);
 }
 
+// Every penalty the desk puts in the Penalty cell, typed before the time
+// comes: the stored run and the notice the announcer and VmLive read tell the
+// same status, cone field and corrected time (cone penalty 2, gate penalty 10,
+// raw 45.5).
+TEST_P(RecordingTest, EveryPenaltyIsStoredAndAnnouncedAlike)
+{
+    struct Case {
+        int showGates;
+        const char *penalty;
+        int status, cones;
+        const char *storedText;  // CT_CorrectedTime (a red light is the event's rerun word)
+        const char *noticeTime;  // AN_CorrectedTime
+    } cases[] = {
+        {0, "", 1, 0, "45.500", "45.5"},
+        {0, "+1", 1, 1, "47.500(1)", "47.5"},
+        {0, "+3", 1, 3, "51.500(3)", "51.5"},
+        {0, "NST", 1, 9, "63.500(9)", "63.5"},
+        {0, "DNF", 2, 0, "DNF", "9999.997"},
+        {0, "RL", 4, 0, "RRN", "9999.997"},
+        {0, "RRN", 4, 0, "RRN", "9999.997"},
+        {0, "DSQ", 3, 0, "DSQ", "9999.997"},
+        {0, "DNS", 8, 0, "DNS", "9999.998"},
+        {1, "+2", 1, 2, "49.500(2)", "49.5"},
+        {1, "+1+2", 1, 201, "67.500(1c2g)", "67.5"},
+        {1, "+0+1", 1, 100, "55.500(0c1g)", "55.5"},
+        {1, "NST", 1, 9, "63.500(9)", "63.5"},
+    };
+    int shown = -1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.penalty) + (c.showGates ? " (gates shown)" : ""));
+        if (c.showGates != shown) {
+            shown = c.showGates;
+            ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("UPDATE Event SET Event_ConePenality = 2, Event_GatePenality = 10,"
+                                                        " Event_ShowMissedGates = ?"),
+                                   {shown})
+                            .ok());
+            reload();
+        }
+        ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DELETE FROM CombTimes")).ok());
+        ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DELETE FROM Announce")).ok());
+        const int row = recorder_->addCar(QStringLiteral("12"), QStringLiteral("STR"));
+        ASSERT_GT(row, 0);
+        list_.setCell(row, Penalty, QString::fromLatin1(c.penalty));
+        ASSERT_EQ(recorder_->JACTimer(QStringLiteral("45.5")), Intake::Stored) << recorder_->lastError().toStdString();
+        const SqlResult run = ExecuteSql(db(), QStringLiteral("SELECT CT_Stat, CT_Cone, CT_CorrectedTime FROM CombTimes"
+                                                              " WHERE CT_DR_Number = '12'"));
+        ASSERT_EQ(run.size(), 1u);
+        const SqlResult an = ExecuteSql(db(), QStringLiteral("SELECT AN_Stat, AN_Cone, AN_CorrectedTime FROM Announce"
+                                                             " WHERE AN_Number = '12'"));
+        ASSERT_EQ(an.size(), 1u);
+        EXPECT_EQ(run.value(0, 0).toInt(), c.status);
+        EXPECT_EQ(an.value(0, 0).toInt(), c.status);
+        EXPECT_EQ(run.value(0, 1).toInt(), c.cones);
+        EXPECT_EQ(an.value(0, 1).toInt(), c.cones);
+        EXPECT_EQ(run.value(0, 2).toString(), QString::fromLatin1(c.storedText));
+        EXPECT_EQ(an.value(0, 2).toString(), QString::fromLatin1(c.noticeTime));
+    }
+}
+
 TEST_P(RecordingTest, DsqDnsAndZeroTimeKeepTheirStatus)
 {
     struct Case {

@@ -181,6 +181,8 @@ TEST_P(CreateFromMsrTest, TimeOutLabelsAroundTheAttendeeRequest)
         SCOPED_TRACE(c.name);
         standIn_.forget(attendees);
         standIn_.reply(attendees, list);
+        standIn_.reply(QStringLiteral("rest/events/E1/assignments.json"),
+                       R"({"response":{"recordset":{"total":0},"assignments":[]}})");
         if (c.answer == 0)
             standIn_.stall(attendees, 30);
         else if (c.answer != 200)
@@ -194,8 +196,12 @@ TEST_P(CreateFromMsrTest, TimeOutLabelsAroundTheAttendeeRequest)
         EXPECT_TRUE(w.ui().lbSeconds->isVisibleTo(&w));
         EXPECT_EQ(w.ui().lbSeconds->text(), QString());
         QSignalSpy finished(&w, &CreateFromMSR::runFinished);
+        QSignalSpy closed(&w, &QDialog::rejected);
         w.ui().cmdCreateEvent->click();
         ASSERT_TRUE(finished.wait(20000) || finished.count() == 1);
+        // A list without attendees closes the window; a failed request
+        // leaves it open on its log.
+        EXPECT_EQ(closed.count(), c.answer == 200 ? 1 : 0);
         EXPECT_EQ(w.ui().lbTimeOut->text(), QStringLiteral("<0.5>"));
         EXPECT_EQ(w.ui().lbTimeOut->isVisibleTo(&w), c.timeOutShown);
         EXPECT_EQ(w.ui().lbSeconds->text(), QLatin1String(c.seconds));

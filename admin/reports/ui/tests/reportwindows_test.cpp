@@ -132,6 +132,14 @@ TEST_F(ReportWindowsTest, SaveDialogAndCancelQuestion)
     EXPECT_TRUE(GetReportOutputFile(nullptr, [](QWidget *, const QString &, const QString &, const QString &) {
                     return QString();
                 }).isEmpty());
+    // A name without an extension takes the default TXT; one with its own
+    // keeps it.
+    for (const auto &[given, kept] : {std::pair{"/x/results", "/x/results.TXT"}, std::pair{"/x/r.csv", "/x/r.csv"}}) {
+        const QString name = QLatin1String(given);
+        EXPECT_EQ(GetReportOutputFile(nullptr, [&](QWidget *, const QString &, const QString &,
+                                                   const QString &) { return name; }),
+                  QLatin1String(kept));
+    }
 
     messages_.answers = {Answer::Yes, Answer::No};
     EXPECT_TRUE(ConfirmCancelPrinting());

@@ -2,7 +2,7 @@
 // dialog, the free condition box's grammar (what it accepts and refuses),
 // and the parsed filter run against a real event on both engines, where
 // typed quotes and semicolons stay values and never become SQL.
-#include "reportselection/driverfilter.h"
+#include "reportselection/selectionfilter.h"
 #include "fixtures.h"
 
 #include "db/sqlexecutor.h"

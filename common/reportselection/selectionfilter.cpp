@@ -1,5 +1,5 @@
 // Report selection formulas and the parsed driver filter.
-#include "driverfilter.h"
+#include "selectionfilter.h"
 
 #include "core/numformat.h"
 #include "db/schema.h"
