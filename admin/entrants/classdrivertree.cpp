@@ -157,7 +157,8 @@ int ClassDriverTree::LoadClassNodes(DbConnection &event, bool showEmptyClasses, 
                    QStringLiteral("Unclassed Drivers ()"));
 }
 
-bool ClassDriverTree::BuildEventTree(DbConnection &event, bool showEmptyClasses)
+bool ClassDriverTree::BuildEventTree(DbConnection &event, bool showEmptyClasses,
+                                     const std::function<void(const QString &)> &progress)
 {
     QVector<db::DriverListEntry> drivers;
     QString error;
@@ -184,6 +185,8 @@ bool ClassDriverTree::BuildEventTree(DbConnection &event, bool showEmptyClasses)
         if (number.isEmpty())
             number = QStringLiteral(" ");
         if (first || cls != lastClass) {
+            if (progress)
+                progress(QStringLiteral("Reading ") + cls);
             target = classNode(cls);
             lastClass = cls;
             first = false;

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVector>
 #include <QtGlobal>
+#include <functional>
 
 namespace vm {
 
@@ -42,8 +43,10 @@ public:
     // Rebuilds the whole tree from the event. showEmptyClasses: classes
     // without entrants get a node too. False when the classes or entrants
     // cannot be read (the tree then holds what was built, and the message
-    // "Error reading Driver record <error>" was shown).
-    bool BuildEventTree(DbConnection &event, bool showEmptyClasses);
+    // "Error reading Driver record <error>" was shown). progress is told
+    // "Reading <class>" at the first entrant and at each change of class.
+    bool BuildEventTree(DbConnection &event, bool showEmptyClasses,
+                        const std::function<void(const QString &)> &progress = {});
 
     const QVector<TreeNode> &nodes() const { return nodes_; }
     int driverCount() const { return driverCount_; }

@@ -24,8 +24,12 @@ TEST_P(Tree, BuildShowsEveryEntrantAndWritesNothing)
     const QStringList before = rows(db(), "SELECT DR_ID, DR_ClassDes, DR_Number, DR_Number_Int FROM Driver ORDER BY DR_ID");
 
     ClassDriverTree tree;
-    ASSERT_TRUE(tree.BuildEventTree(db(), false));
+    QStringList progress;
+    ASSERT_TRUE(tree.BuildEventTree(db(), false, [&](const QString &t) { progress << t; }));
     printTable("tree", tree.dump());
+    // Once per class as the walk reaches it, in the order of the entrants.
+    EXPECT_EQ(progress, QStringList({"Reading PAX", "Reading S1", "Reading s1", "Reading UD", "Reading XX"}))
+        << progress.join("|").toStdString();
     EXPECT_EQ(tree.dump(), QStringList({"Street", "  S1   [2 drivers]", "    #3 Al Bee", "    #12 Jan Doe", "Prepared",
                                         "Modified", "Index", "  PAX  (Index Class) [1 drivers]", "    #7 Cy Dee",
                                         "Ladies", "Other", "  Unclassed Drivers () [3 drivers]", "    #5 Low Case",

@@ -16,6 +16,7 @@
 #include "core/textutil.h"
 #include "db/eventdatabase.h"
 #include "db/eventsettings.h"
+#include "db/masterdb.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/driver/driverstore.h"
 
@@ -514,6 +515,29 @@ TEST_P(AdminWindow, UpdateMasterFromTheEventGivesTheTreeItsCaptionBack)
     window_->ui().mnuMasterUpdate->trigger();
     EXPECT_TRUE(messages_.answers.isEmpty()) << "the question was asked";
     EXPECT_EQ(window_->ui().lblOutlineInfo->text(), caption);
+}
+
+// The master car records the event's type as the Event row holds it: a type
+// the event-type list does not name (family 0) stays itself.
+TEST_P(AdminWindow, UpdateMasterFromTheEventRecordsTheEventsOwnType)
+{
+    const QString a = plainClass(0);
+    exec(QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Number_Int, DR_ZOVA_No, DR_Name, DR_LName) "
+                        "VALUES (?, '8', 8, 'M8T', 'Di', 'Typed')"),
+         {a});
+    exec(QStringLiteral("UPDATE Event SET Event_Type = 7"));
+    ASSERT_TRUE(openFixtureEvent());
+    ASSERT_EQ(GetEventTypeFamily(EventDatabase::current().connection()), 0);
+    messages_.answers << Answer::Yes;
+    window_->ui().mnuMasterUpdate->trigger();
+    EXPECT_FALSE(messages_.messages.contains(QStringLiteral("Unable to update master driver database")))
+        << messages_.messages.join(u'|').toStdString();
+    const SqlResult car = ExecuteSql(MasterDatabase::program().connection(),
+                                     QStringLiteral("SELECT c.Event_Type FROM \"Master Car\" c INNER JOIN \"Master Driver\" d"
+                                                    " ON d.\"Key\" = c.MCR_MDR_KEY WHERE d.Dr_ZOVA_No = 'M8T'"));
+    ASSERT_TRUE(car.ok()) << car.error.toStdString();
+    ASSERT_EQ(car.rows.size(), 1);
+    EXPECT_EQ(car.scalar().toInt(), 7);
 }
 
 TEST_P(AdminWindow, AChangedInboxIntervalRunsFromTheConfigurationOk)
