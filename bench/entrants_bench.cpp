@@ -96,12 +96,18 @@ void BM_ReadClassesAndDrivers(benchmark::State &state)
 {
     Bench &b = fixture();
     for (auto _ : state) {
-        const qint64 n = vm::bench::ReadAllAsText(
+        qint64 n = vm::bench::ReadAllAsText(
             b.conn, {"SELECT Class_Designation, Class_Category, Class_Scoring FROM Classes"
                      " ORDER BY Cl_Array_Position, Class_Category",
-                     "SELECT Category_ID, Category_Name FROM EventCategories ORDER BY Cat_Array_Position, Category_ID",
-                     "SELECT DR_ID, DR_ClassDes, DR_Number, DR_Name, DR_LName FROM Driver"});
-        if (n == 0)
+                     "SELECT Category_ID, Category_Name FROM EventCategories ORDER BY Cat_Array_Position, Category_ID"});
+        // The entrants through the lean row reader, as the tree reads them.
+        const SqlResult drivers =
+            ExecuteSqlRowsTyped(b.conn, QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number, DR_Name, DR_LName FROM Driver"),
+                                {}, [&](const SqlRowRef &row) {
+                                    for (int i = 0; i < row.count(); ++i)
+                                        n += row.toString(i).size();
+                                });
+        if (n == 0 || !drivers.ok())
             state.SkipWithError("floor read nothing");
         benchmark::DoNotOptimize(n);
     }
