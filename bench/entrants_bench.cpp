@@ -9,7 +9,7 @@
 //   recomputed, audit entry written), against one durable commit of one
 //   Driver row.
 // Ratios are printed from the medians of shuffled repetitions; the save is
-// held to 3, the tree's 2 is a goal it does not meet yet (2.3 to 3.0 times
+// held to 3, the tree's 2 is a goal it does not meet yet (2.2 to 2.3 times
 // its least work here).
 #include "core/datafolder.h"
 #include "core/messages.h"
