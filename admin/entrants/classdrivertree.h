@@ -89,6 +89,8 @@ private:
     static void GetClassStatusColor(const QHash<QString, db::StatusColour> &colours, const QString &status, int *colour,
                                     bool *bold);
     int addNode(int parent, int tag, const QString &key, const QString &text);
+    // addNode without filing the key (the caller files it).
+    int appendNode(int parent, int tag, QString key, const QString &text);
     void updateCount(int classIndex);
     void UpdateDriverCountCaption();
     QVector<TreeNode> nodes_;

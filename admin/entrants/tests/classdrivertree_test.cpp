@@ -79,6 +79,36 @@ TEST_P(Tree, BadClassRowsDoNotStopTheBuild)
     EXPECT_GE(tree.classNode("N"), 0); // empty classes shown on request
 }
 
+// An event with the statuses but without the classes' status column, then
+// one without the statuses either, shows the same tree, uncoloured.
+TEST_P(Tree, EventWithoutClassStatusesShowsTheTreeUncoloured)
+{
+    addEntrant(db(), "S1", "12", "M1", "Jan", "Doe");
+    addEntrant(db(), "S1", "3", "M2", "Al", "Bee");
+    addEntrant(db(), "XX", "5", "M5", "Ex", "Tra");
+    ASSERT_TRUE(ExecuteSql(db(), "UPDATE Classes SET Class_Status = 'Provisional' WHERE Class_Designation = 'S1'").ok());
+    struct Step {
+        const char *what;
+        const char *change;
+    } steps[] = {
+        {"no Class_Status column", "ALTER TABLE Classes DROP COLUMN Class_Status"},
+        {"no ClassStatuses table either", "DROP TABLE ClassStatuses"},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(ExecuteSql(db(), step.change).ok());
+        ClassDriverTree tree;
+        ASSERT_TRUE(tree.BuildEventTree(db(), false));
+        EXPECT_EQ(tree.dump(), QStringList({"Street", "  S1   [2 drivers]", "    #3 Al Bee", "    #12 Jan Doe", "Prepared",
+                                            "Modified", "Index", "Ladies", "Other", "  Unclassed Drivers () [1 drivers]",
+                                            "    #5 Ex Tra"}))
+            << tree.dump().join("\n").toStdString();
+        EXPECT_EQ(tree.nodes()[tree.classNode("S1")].colour, 0);
+        EXPECT_FALSE(tree.nodes()[tree.classNode("S1")].bold);
+        EXPECT_TRUE(tree.problems().isEmpty()) << tree.problems().join("; ").toStdString();
+    }
+}
+
 TEST_P(Tree, EmptyEventShowsClassesOnly)
 {
     ClassDriverTree tree;
