@@ -2,12 +2,89 @@
 // offscreen platform the tests are run with) instead of a QCoreApplication.
 // A test target lists this file among its sources; the plain main of the test
 // support library is then not linked.
+//
+// With VELMAR_CAPTION_SURVEY=<file>, the screen is 1280 x 1024 and every
+// window a test shows is checked as it opens (guitexts.h): one line per
+// window and per cut caption ("window" or "cut") is appended to <file>.
+#include "guitexts.h"
+
 #include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <QTextStream>
 #include <gtest/gtest.h>
+
+namespace {
+
+class CaptionSurvey : public QObject {
+public:
+    explicit CaptionSurvey(const QString &path) : path_(path) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (!w || !w->isWindow() || (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog))
+            return false;
+        if (!qobject_cast<QDialog *>(w) && !qobject_cast<QMainWindow *>(w) && w->objectName().isEmpty())
+            return false;
+        const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const QString where = QCoreApplication::applicationName() + QLatin1Char('\t')
+                              + (test ? QString::fromLatin1(test->test_suite_name()) + QLatin1Char('.')
+                                            + QString::fromLatin1(test->name())
+                                      : QString())
+                              + QLatin1Char('\t') + QString::fromLatin1(w->metaObject()->className()) + QLatin1Char('/')
+                              + w->objectName() + QStringLiteral(" \"") + w->windowTitle()
+                              + QStringLiteral("\" %1x%2").arg(w->width()).arg(w->height());
+        // Checked again once the window has laid itself out (a window
+        // sizing its columns when it is resized); when a test closes it
+        // before that, what it showed at first.
+        const QStringList atShow = vm::test::CutCaptions(*w);
+        QPointer<QWidget> shown(w);
+        QTimer::singleShot(0, this, [this, shown, where, atShow] {
+            write(where, shown && shown->isVisible() ? vm::test::CutCaptions(*shown) : atShow);
+        });
+        return false;
+    }
+
+private:
+    void write(const QString &where, const QStringList &cut) const
+    {
+        QFile f(path_);
+        if (!f.open(QIODevice::Append | QIODevice::Text))
+            return;
+        QTextStream out(&f);
+        out << "window\t" << where << '\n';
+        for (const QString &line : cut)
+            out << "cut\t" << where << '\t' << line << '\n';
+    }
+
+    QString path_;
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    const QString survey = qEnvironmentVariable("VELMAR_CAPTION_SURVEY");
+    if (!survey.isEmpty()) {
+        const QString screen = survey + QStringLiteral(".screen.json");
+        QFile f(screen);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(R"({"screens": [{"name": "S1280", "x": 0, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        f.close();
+        qputenv("QT_QPA_PLATFORM", (QStringLiteral("offscreen:configfile=") + screen).toLocal8Bit());
+    }
     QApplication app(argc, argv);
+    CaptionSurvey check(survey);
+    if (!survey.isEmpty())
+        app.installEventFilter(&check);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
