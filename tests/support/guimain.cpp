@@ -5,7 +5,10 @@
 //
 // With VELMAR_CAPTION_SURVEY=<file>, the screen is 1280 x 1024 and every
 // window a test shows is checked as it opens (guitexts.h): one line per
-// window and per cut caption ("window" or "cut") is appended to <file>.
+// window and per cut caption is appended to <file> ("window", "window-cut"
+// as it opens; "settled", "settled-cut" once it has laid itself out);
+// with VELMAR_CAPTION_SURVEY_GRABS=<folder> too, a picture of each kind of
+// window is kept there.
 #include "guitexts.h"
 
 #include <QApplication>
@@ -42,27 +45,43 @@ protected:
                               + QLatin1Char('\t') + QString::fromLatin1(w->metaObject()->className()) + QLatin1Char('/')
                               + w->objectName() + QStringLiteral(" \"") + w->windowTitle()
                               + QStringLiteral("\" %1x%2").arg(w->width()).arg(w->height());
-        // Checked again once the window has laid itself out (a window
-        // sizing its columns when it is resized); when a test closes it
-        // before that, what it showed at first.
-        const QStringList atShow = vm::test::CutCaptions(*w);
+        // Checked as it opens, and again once the window has laid itself
+        // out (a window sizing its columns when it is resized) when it is
+        // still open then ("settled" lines).
+        write(QStringLiteral("window"), where, vm::test::CutCaptions(*w));
         QPointer<QWidget> shown(w);
-        QTimer::singleShot(0, this, [this, shown, where, atShow] {
-            write(where, shown && shown->isVisible() ? vm::test::CutCaptions(*shown) : atShow);
+        QTimer::singleShot(0, this, [this, shown, where] {
+            if (!shown || !shown->isVisible())
+                return;
+            write(QStringLiteral("settled"), where, vm::test::CutCaptions(*shown));
+            grab(shown.data());
         });
         return false;
     }
 
 private:
-    void write(const QString &where, const QStringList &cut) const
+    void write(const QString &kind, const QString &where, const QStringList &cut) const
     {
         QFile f(path_);
         if (!f.open(QIODevice::Append | QIODevice::Text))
             return;
         QTextStream out(&f);
-        out << "window\t" << where << '\n';
+        out << kind << '\t' << where << '\n';
         for (const QString &line : cut)
-            out << "cut\t" << where << '\t' << line << '\n';
+            out << kind << "-cut\t" << where << '\t' << line << '\n';
+    }
+
+    // With VELMAR_CAPTION_SURVEY_GRABS=<folder>: the first window of each
+    // class as it opened, <folder>/<class>.png, to look at.
+    void grab(QWidget *w)
+    {
+        const QString folder = qEnvironmentVariable("VELMAR_CAPTION_SURVEY_GRABS");
+        if (!w || folder.isEmpty())
+            return;
+        const QString name = QString::fromLatin1(w->metaObject()->className()).replace(QStringLiteral("::"), QStringLiteral("_"));
+        const QString file = QDir(folder).filePath(name + QStringLiteral(".png"));
+        if (!QFile::exists(file))
+            w->grab().save(file);
     }
 
     QString path_;
