@@ -15,7 +15,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <QTextStream>
@@ -37,6 +39,8 @@ protected:
             return false;
         if (!qobject_cast<QDialog *>(w) && !qobject_cast<QMainWindow *>(w) && w->objectName().isEmpty())
             return false;
+        if (qobject_cast<QMessageBox *>(w) || qobject_cast<QFileDialog *>(w))
+            return false; // Qt's own, laid out by Qt
         const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
         const QString where = QCoreApplication::applicationName() + QLatin1Char('\t')
                               + (test ? QString::fromLatin1(test->test_suite_name()) + QLatin1Char('.')

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
@@ -141,8 +142,21 @@ inline QStringList CutCaptions(const QWidget &window, int screenWidth = 1280, in
                 cut(l, text, visible, l->sizeHint().width());
             }
         } else if (const auto *b = qobject_cast<const QAbstractButton *>(w)) {
-            if (!b->text().trimmed().isEmpty() && visible < b->sizeHint().width())
-                cut(b, b->text(), visible, b->sizeHint().width());
+            if (b->text().trimmed().isEmpty())
+                continue;
+            // A push button needs its text and the style's margins (its
+            // size hint also holds a least width of the style's own); a
+            // check box or option button its indicator too.
+            int needs = b->sizeHint().width();
+            if (qobject_cast<const QPushButton *>(b) && b->icon().isNull()) {
+                QString text = b->text();
+                text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QLatin1Char('\x01'), QLatin1Char('&'));
+                needs = b->fontMetrics().horizontalAdvance(text)
+                        + b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b)
+                        + 2 * b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+            }
+            if (visible < needs)
+                cut(b, b->text(), visible, needs);
         } else if (const auto *g = qobject_cast<const QGroupBox *>(w)) {
             if (g->title().trimmed().isEmpty())
                 continue;
