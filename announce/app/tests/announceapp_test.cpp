@@ -596,6 +596,7 @@ TEST_P(FreshInstallation, OptionsLastTheRunAndTheInstallationSettingsEveryStart)
                 ADD_FAILURE() << "no Options window";
                 return;
             }
+            EXPECT_EQ(vm::test::CutCaptions(*d).join(QLatin1Char('\n')).toStdString(), ""); // on a screen of 1280 x 1024
             for (const auto &b : boxes) {
                 auto *box = d->findChild<QLineEdit *>(QLatin1String(b[0]));
                 EXPECT_TRUE(box->isVisible()) << b[0]; // what an operator can reach
@@ -625,6 +626,8 @@ TEST_P(FreshInstallation, OptionsLastTheRunAndTheInstallationSettingsEveryStart)
         {
             MainForm w(*s.controller, s.caption);
             w.show();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(vm::test::CutCaptions(*(&w)).join(QLatin1Char('\n')).toStdString(), "");
             inRun(w);
             w.close();
         }

@@ -2,6 +2,7 @@
 // (the default profile and the demo event). The settings typed in the
 // Options window are there after the desk is ended and started again.
 #include "desktest.h"
+#include "guitexts.h"
 
 #include "desk/commands/deskoptions.h"
 #include "deskcore/deskdemo.h"
@@ -65,6 +66,10 @@ TEST_F(FreshInstallation, SettingsTypedInTheOptionsWindowAreThereAfterARestart)
         EXPECT_NE(d, nullptr);
         if (!d)
             return shown;
+        QCoreApplication::processEvents();
+        // The window and its Options read whole on a screen of 1280 x 1024.
+        EXPECT_EQ(vm::test::CutCaptions(*l.window).join(QLatin1Char('\n')).toStdString(), "");
+        EXPECT_EQ(vm::test::CutCaptions(*d).join(QLatin1Char('\n')).toStdString(), "");
         // Only what an operator can reach.
         for (const auto &b : boxes) {
             auto *box = d->findChild<QLineEdit *>(QLatin1String(b[0]));

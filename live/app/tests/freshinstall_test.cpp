@@ -7,6 +7,7 @@
 
 #include "core/datafolder.h"
 #include "fixtures.h"
+#include "guitexts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -48,12 +49,16 @@ TEST_P(FreshInstallation, SettingsTypedInTheOptionsWindowAreThereAfterARestart)
             liveapp::MainForm window(*session.controller, session.caption);
             window.setOptionsHandler([&options](QWidget *parent) { options.open(parent); });
             window.show();
+            QCoreApplication::processEvents();
+            // The window and its Options read whole on a screen of 1280 x 1024.
+            EXPECT_EQ(vm::test::CutCaptions(*(&window)).join(QLatin1Char('\n')).toStdString(), "");
             QTimer::singleShot(0, [&] {
                 auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
                 if (!d) {
                     ADD_FAILURE() << "no Options window";
                     return;
                 }
+                EXPECT_EQ(vm::test::CutCaptions(*d).join(QLatin1Char('\n')).toStdString(), "");
                 for (const auto &b : boxes) {
                     auto *box = d->findChild<QLineEdit *>(QLatin1String(b[0]));
                     EXPECT_TRUE(box->isVisible()) << b[0]; // what an operator can reach

@@ -4,6 +4,7 @@
 
 #include "engine/kasdesk.h"
 #include "fixtures.h"
+#include "guitexts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -43,12 +44,16 @@ TEST_P(FreshInstallation, SettingsTypedInTheOptionsWindowAreThereAfterARestart)
         {
             XLConnect window(desk);
             window.show();
+            QCoreApplication::processEvents();
+            // The window and its Options read whole on a screen of 1280 x 1024.
+            EXPECT_EQ(vm::test::CutCaptions(*(&window)).join(QLatin1Char('\n')).toStdString(), "");
             QTimer::singleShot(0, [&] {
                 auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
                 if (!d) {
                     ADD_FAILURE() << "no Options window";
                     return;
                 }
+                EXPECT_EQ(vm::test::CutCaptions(*d).join(QLatin1Char('\n')).toStdString(), "");
                 // Only what an operator can reach.
                 for (const auto &b : boxes) {
                     auto *box = d->findChild<QLineEdit *>(QLatin1String(b[0]));
