@@ -21,6 +21,7 @@
 #include "db/sqlexecutor.h"
 #include "db/stores/driver/driverstore.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QListWidget>

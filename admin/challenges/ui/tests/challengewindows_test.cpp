@@ -12,6 +12,7 @@
 #include "ui_dlgtourchallenge.h"
 #include "ui_dlgtourchallist.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
 

@@ -11,6 +11,7 @@
 #include "ui_dlgworkheats.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QtTest/QTest>
