@@ -3,6 +3,8 @@
 // tree following added, moved and deleted entrants, menus by event state,
 // and an Event row of NULLs that still opens.
 #include "admintest.h"
+#include "frmabout.h"
+#include "guitexts.h"
 #include <algorithm>
 #include "adminstartup.h"
 #include "dlgnewevent.h"
@@ -20,6 +22,7 @@
 #include "db/sqlexecutor.h"
 #include "db/stores/driver/driverstore.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QListWidget>
@@ -566,6 +569,29 @@ TEST_P(AdminWindow, AChangedInboxIntervalRunsFromTheConfigurationOk)
         ASSERT_TRUE(controller_->registration().inboxIntervalMs().has_value());
         EXPECT_EQ(*controller_->registration().inboxIntervalMs(), c.intervalMs) << messages_.messages.join(u'|').toStdString();
     }
+}
+
+// The main window with an event open, the new-event type picker and the
+// About box open at a size where every caption reads whole on a screen of
+// 1280 x 1024.
+TEST_P(AdminWindow, EveryCaptionReadsWholeOnAScreenOf1280By1024)
+{
+    exec(QStringLiteral("UPDATE Event SET Event_Name = ?"), {QStringLiteral("Spring Sprint at the Airfield")});
+    ASSERT_TRUE(openFixtureEvent());
+    window_->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(vm::test::CutCaptions(*window_).join(QLatin1Char('\n')).toStdString(), "");
+    auto check = [](QDialog &d) {
+        SCOPED_TRACE(d.objectName().toStdString());
+        d.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(vm::test::CutCaptions(d).join(QLatin1Char('\n')).toStdString(), "");
+        d.close();
+    };
+    DlgNewEvent pick(EventTypeTable::program().entries());
+    check(pick);
+    FrmAbout about(Qt::green);
+    check(about);
 }
 
 VM_INSTANTIATE_ENGINES(AdminWindow);

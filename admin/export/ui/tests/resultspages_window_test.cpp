@@ -5,6 +5,7 @@
 #include "core/buildversion.h"
 #include "dlgoutputresults.h"
 #include "fixtures.h"
+#include "guitexts.h"
 #include "ui_dlgoutputresults.h"
 #include "ui_webresultswindow.h"
 #include "webresultswindow.h"
@@ -160,6 +161,20 @@ TEST_F(WebResultsWindowTest, LoadsTheSeriesByEventTypeAndAsksForTheBoxesItNeeds)
     EXPECT_EQ(messages_.messages, QStringList{QStringLiteral("Please specify Event Round # or Tour Name")});
     EXPECT_TRUE(tour.isVisible());
     EXPECT_FALSE(QFile::exists(dataPath(QStringLiteral("spring.TMP"))));
+}
+
+// Both windows open at a size where every caption reads whole on a screen
+// of 1280 x 1024.
+TEST_F(WebResultsWindowTest, EveryCaptionReadsWholeOnAScreenOf1280By1024)
+{
+    WebResultsWindow web(setup(0));
+    web.show();
+    EXPECT_EQ(test::CutCaptions(web).join(QLatin1Char('\n')).toStdString(), "");
+    DlgOutputResults output{OutputResultsHooks()};
+    output.show();
+    EXPECT_EQ(test::CutCaptions(output).join(QLatin1Char('\n')).toStdString(), "");
+    if (qEnvironmentVariableIsSet("VELMAR_SCREENSHOT"))
+        web.grab().save(qEnvironmentVariable("VELMAR_SCREENSHOT"));
 }
 
 TEST_F(WebResultsWindowTest, EachButtonWritesItsOwnFileAndTheClipboardGetsTheClipboardPage)
