@@ -249,11 +249,19 @@ TEST_P(HtmlResultsDb, NoEntrantAndNoTemplateAreReportedForEveryPageType)
         EXPECT_EQ(empty.messages, QStringList{"Error generating Results"});
     }
     seed();
-    for (int type : {FullResults, IndexResults, RawResults}) {
+    // No template: the raw and index pages are empty; the full results page
+    // is the top-times block alone, offered for saving.
+    for (int type : {IndexResults, RawResults}) {
         const PageOutcome o = BuildHtmlResults(QString(), read(), settings(), type, {});
         EXPECT_TRUE(o.page.isEmpty()) << type;
         EXPECT_EQ(o.messages, (QStringList{"Missing HTML Results Module", "Error generating Results"})) << type;
     }
+    data_ = read();
+    const PageOutcome full = BuildHtmlResults(QString(), data_, settings(), FullResults, {});
+    EXPECT_EQ(full.messages, QStringList{"Missing HTML Results Module"});
+    EXPECT_TRUE(full.page.startsWith(QStringLiteral("<br><br><table width=\"80%\""))) << full.page.toStdString();
+    EXPECT_TRUE(full.page.contains(QStringLiteral(">Top Times Of Day</th>"))) << full.page.toStdString();
+    EXPECT_FALSE(full.page.contains(QStringLiteral("Entries:"))) << full.page.toStdString();
     // A filter that leaves nobody.
     ClassFilter none;
     none.items = QStringList{"NOPE"};
@@ -355,6 +363,33 @@ TEST(HtmlResultsRows, TheFirstRowOfTheRankedPagesGetsTheNoTimeTestToo)
     const QString top = WriteTopTimesOfDay(data, s, rows);
     EXPECT_TRUE(top.contains(QStringLiteral("<b>Index</b></td><td align=\"right\"> 9999</td><td align=\"right\"></td>")))
         << top.toStdString();
+}
+
+// The "Pos." cell is the position stored for the row's own member number:
+// two entries of one class under one car number each keep their own.
+TEST(HtmlResultsRows, TheClassPositionIsTheOneOfTheRowsMemberNumber)
+{
+    PageData data;
+    PageDriver a, b;
+    a.classDes = b.classDes = QStringLiteral("A");
+    a.number = b.number = QStringLiteral("7");
+    a.memberId = QStringLiteral("M1");
+    b.memberId = QStringLiteral("M2");
+    a.currPos = QStringLiteral("1");
+    b.currPos = QStringLiteral("2");
+    data.drivers = {a, b};
+    data.index();
+    std::vector<ResultRow> rows(2);
+    rows[0].driver = &data.drivers[0];
+    rows[1].driver = &data.drivers[1];
+    rows[0].bestCombTime = rows[0].actualClassTime = 50;
+    rows[1].bestCombTime = rows[1].actualClassTime = 51;
+    rows[0].realZdxIdx = rows[1].realZdxIdx = 1;
+    const PageSettings s;
+    const QString raw = WriteRawHtmlResults(QStringLiteral(""), data, s, rows);
+    EXPECT_TRUE(raw.contains(QStringLiteral("<TD align=\"center\">2</TD>\r\n<td  align=\"center\">2</td>"))) << raw.toStdString();
+    const QString index = WriteIndexHtmlResults(QStringLiteral(""), data, s, rows);
+    EXPECT_TRUE(index.contains(QStringLiteral("<TD align=\"center\">2</TD>\r\n<td align=\"center\">2</td>"))) << index.toStdString();
 }
 
 // The trophy table: none for an empty class, then 1, 2 and 3 by threes,

@@ -160,6 +160,37 @@ TEST_P(ComputedTest, StartTimeAudit)
     EXPECT_EQ(messages_.messages.size(), shown);
 }
 
+// Full Results named "Res3.rpt" prints the regional layout Res3Reg.dll when
+// the program folder holds it, and Res3.dll when it does not.
+TEST_P(ComputedTest, TheRegionalResultsLayoutTakesThePlaceOfRes3WhenShipped)
+{
+    run("INSERT INTO ReportList (Report_ID, Report_Type, Report_CrystalName) VALUES (101, 'Results', 'Res3.rpt')");
+    ReportEnvironment e = env();
+    QStringList filled;
+    e.fillResults = [&](ResultsFill, int, const QString &layout, const PrintRequest &, QString *) {
+        filled << layout;
+        return true;
+    };
+    PrintRequest r;
+    r.number = 101;
+    r.kind = ReportKind::Results;
+    ASSERT_EQ(PrintReport(r, e), PrintOutcome::Printed);
+    EXPECT_TRUE(output_.previews.last().startsWith(QStringLiteral("Full Results"))) << output_.previews.last().toStdString();
+
+    QFile res3(dataPath(QStringLiteral("Res3.dll")));
+    ASSERT_TRUE(res3.open(QIODevice::ReadOnly));
+    QByteArray regional = res3.readAll();
+    regional.replace("title Full Results", "title Regional Results");
+    QFile reg(dataPath(QStringLiteral("Res3Reg.dll")));
+    ASSERT_TRUE(reg.open(QIODevice::WriteOnly));
+    ASSERT_EQ(reg.write(regional), regional.size());
+    reg.close();
+    ASSERT_EQ(PrintReport(r, e), PrintOutcome::Printed);
+    EXPECT_TRUE(output_.previews.last().startsWith(QStringLiteral("Regional Results"))) << output_.previews.last().toStdString();
+    // The tables are filled for the layout the report names.
+    EXPECT_EQ(filled, QStringList({"Res3.rpt", "Res3.rpt"}));
+}
+
 TEST_P(ComputedTest, ShootoutIndexAndCsvExportHandOver)
 {
     ReportEnvironment e = env(5, 0);
