@@ -8,6 +8,7 @@
 #include "core/pagewriter.h"
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
+#include "golden.h"
 #include "pagetestsupport.h"
 
 #include <QDir>
@@ -266,6 +267,42 @@ TEST_P(HtmlResultsDb, NoEntrantAndNoTemplateAreReportedForEveryPageType)
     ClassFilter none;
     none.items = QStringList{"NOPE"};
     EXPECT_EQ(page(RawResults, none).messages, QStringList{"Error generating Results"});
+}
+
+// Golden: the three pages of the Output Results dialog over one standard
+// event (two classes, one indexed with an index class, an entrant without a
+// time, a DNF, a cone, a hostile name), and the full results of a two-lane
+// and of a RallyCross event.
+TEST_P(HtmlResultsDb, GoldenFullRawAndIndexPages)
+{
+    event(0, 0);
+    seed();
+    const struct {
+        int type;
+        const char *golden;
+    } pages[] = {{FullResults, "export/html-full-results.html"},
+                 {RawResults, "export/html-raw-results.html"},
+                 {IndexResults, "export/html-index-results.html"}};
+    for (const auto &p : pages) {
+        SCOPED_TRACE(p.golden);
+        const PageOutcome o = page(p.type);
+        ASSERT_TRUE(o.messages.isEmpty()) << o.messages.join('|').toStdString();
+        test::ExpectGolden(QLatin1String(p.golden), o.page);
+    }
+
+    event(1, 0);
+    exec("UPDATE Event SET Event_ShowMissedGates = 1");
+    run("STS", "1", "M1", 2, 6, 40.0, 103);
+    exec("UPDATE CombTimes SET CT_CorrectedTime = '56' WHERE CT_CourseNum = 2");
+    PageOutcome o = page(FullResults);
+    ASSERT_TRUE(o.messages.isEmpty()) << o.messages.join('|').toStdString();
+    test::ExpectGolden(QStringLiteral("export/html-full-results-twolane.html"), o.page);
+
+    event(2, 0);
+    exec("UPDATE Driver SET DR_BestCourse1 = DR_Total");
+    o = page(FullResults);
+    ASSERT_TRUE(o.messages.isEmpty()) << o.messages.join('|').toStdString();
+    test::ExpectGolden(QStringLiteral("export/html-full-results-rallycross.html"), o.page);
 }
 
 VM_INSTANTIATE_ENGINES(HtmlResultsDb);
