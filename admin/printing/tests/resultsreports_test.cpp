@@ -229,6 +229,18 @@ TEST_P(ResultsReportsTest, GoldenEveryResultsLayoutAsText)
     expectCases(rally, {{101, "full-results-rallycross.txt"}});
     ReportEnvironment motorkhana = results(9, 0);
     expectCases(motorkhana, {{101, "full-results-motorkhana.txt"}});
+    // A match series: the shootout results of its two heats and the index
+    // results of each competition by each of the three methods.
+    ReportEnvironment series = results(5, 1);
+    expectCases(series, {{119, "series-lcq-results.txt"}, {120, "series-shootout-results.txt"}});
+    for (const char *method : {"ZDX", "DIFF", "NUMBER"}) {
+        series.shootoutMethod = [method](int) { return QLatin1String(method); };
+        series.runShootoutQualifier = [](int) {};
+        const std::string m = QString::fromLatin1(method).toLower().toStdString();
+        const std::string lcq = "series-lcq-index-" + m + ".txt", ss = "series-shootout-index-" + m + ".txt",
+                          ladies = "series-ladies-index-" + m + ".txt";
+        expectCases(series, {{121, lcq.c_str()}, {122, ss.c_str()}, {124, ladies.c_str()}});
+    }
 
     run("DELETE FROM CombTimes");
     run("DELETE FROM Driver");
@@ -244,6 +256,8 @@ TEST_P(ResultsReportsTest, GoldenEveryResultsLayoutAsText)
     timed("L8", "L1", "8", 1, 1, 32.0, 1, "32.000");
     timed("L8", "L1", "8", 2, 1, 33.5, 1, "33.500");
     ReportEnvironment lanes = results(1, 1);
+    ReportEnvironment oneLane = results(1, 0);
+    expectCases(oneLane, {{101, "twolane-one-course-results.txt"}, {112, "twolane-one-course-rt60.txt"}});
     expectCases(lanes, {{101, "twolane-full-results.txt"},
                         {118, "twolane-separated-by-class.txt"},
                         {130, "twolane-column-results.txt"},
