@@ -2,6 +2,7 @@
 // Print menu computes itself, on both engines; their pure parts by tables.
 
 #include "reportfixture.h"
+#include "golden.h"
 
 #include "reports/computed.h"
 #include "reports/gridrunorder.h"
@@ -380,6 +381,38 @@ TEST_P(ComputedTest, GoRuvReport)
     EXPECT_EQ(GoRuvFilePath(QStringLiteral("/d"), QStringLiteral("../x")), QString());
     EXPECT_EQ(GoRuvFilePath(QStringLiteral("/d"), QStringLiteral("a/b")), QString());
     EXPECT_EQ(GoRuvFilePath(QStringLiteral("/d"), QStringLiteral("Cup")), QStringLiteral("/d/Cup_GoRuv.txt"));
+}
+
+// Golden: the detailed trophy list (classes of 3 and 10, a co-driver) as
+// text, and the GoRuv report's file.
+TEST_P(ComputedTest, GoldenDetailedTrophyListAndGoRuvFile)
+{
+    cls("A", 1, 1, 1, 0, 1.0, 1, QStringLiteral("Street"));
+    cls("B", 2, 1, 1, 0, 1.0, 2, QStringLiteral("Race"));
+    for (int i = 1; i <= 3; ++i)
+        car("A", QString::number(i), "A", QStringLiteral("A%1").arg(i), QStringLiteral("MA%1").arg(i), 50.0 + i);
+    for (int i = 1; i <= 10; ++i)
+        car("B", QString::number(i), "B", QStringLiteral("B%1").arg(i), QStringLiteral("MB%1").arg(i), 60.0 + i);
+    run("UPDATE Driver SET Dr_Fin_Pos = CAST(DR_Number AS INT)");
+    run("UPDATE Driver SET DR_PosDay1 = 11 - CAST(DR_Number AS INT)");
+    car("B", "105", "Co", "Driver", "MA1", 70.0);
+    ReportEnvironment e = env();
+    e.computeFinishPositions = [] { return true; };
+    PrintRequest r;
+    r.destination = Destination::Disk;
+    r.diskType = DiskType::Text;
+    r.outputFile = dataPath(QStringLiteral("trophies.txt"));
+    ASSERT_EQ(PrintDetailedTrophyList(r, e), PrintOutcome::Printed);
+    QFile list(r.outputFile);
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    ExpectGolden(QStringLiteral("reports/detailed-trophy-list.txt"), list.readAll());
+
+    run("UPDATE Event SET Event_Name = 'Cup'");
+    QString path;
+    ASSERT_TRUE(RunGoRuvReport(db(), &path));
+    QFile goruv(path);
+    ASSERT_TRUE(goruv.open(QIODevice::ReadOnly));
+    ExpectGolden(QStringLiteral("reports/goruv.txt"), goruv.readAll());
 }
 
 TEST_P(ComputedTest, GoRuvWithoutEntrantsStillWritesItsFile)
