@@ -415,6 +415,55 @@ TEST_P(ComputedTest, GoldenDetailedTrophyListAndGoRuvFile)
     ExpectGolden(QStringLiteral("reports/goruv.txt"), goruv.readAll());
 }
 
+// Golden: the two-lane display audit (the last two cars' lines of the
+// display log) and the Ladies qualifiers with the class-position override
+// in the places the override gave them, each in the text form.
+TEST_P(ComputedTest, GoldenDisplayAuditAndLadiesOverrideLayouts)
+{
+    QFile log(DataFolder::filePath("VmKasLog-03-14-2025.DIS"));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 20; ++i)
+        log.write(QStringLiteral("12:00:%1,car %2\r\n").arg(i, 2, 10, QLatin1Char('0')).arg(i).toUtf8());
+    log.close();
+    PrintRequest r;
+    r.number = 125;
+    r.displayAuditDate = QStringLiteral("03-14-2025");
+    r.displayAuditCars = QStringLiteral("2");
+    r.destination = Destination::Disk;
+    r.diskType = DiskType::Text;
+    r.outputFile = dataPath(QStringLiteral("out.txt"));
+    ReportEnvironment lanes = env(1, 1);
+    ASSERT_EQ(PrintReport(r, lanes), PrintOutcome::Printed);
+    QFile audit(r.outputFile);
+    ASSERT_TRUE(audit.open(QIODevice::ReadOnly));
+    ExpectGolden(QStringLiteral("reports/display-audit.txt"), audit.readAll());
+    audit.close();
+
+    cls("L2", 1);
+    car("L2", "1", "Amy", "Lee", "1", 50.0);
+    car("L2", "2", "Bea", "Lee", "2", 51.0);
+    car("L2", "3", "Cat", "Lee", "3", 52.0);
+    run("UPDATE Driver SET DR_Win_Margin = 10 - CAST(DR_Number AS INT), DR_Fin_Pos = 2 WHERE DR_Number = '1'");
+    run("UPDATE Driver SET DR_Win_Margin = 10 - CAST(DR_Number AS INT), DR_Fin_Pos = 1 WHERE DR_Number = '2'");
+    run("UPDATE Driver SET DR_Win_Margin = 10 - CAST(DR_Number AS INT), DR_Fin_Pos = 3 WHERE DR_Number = '3'");
+    ReportEnvironment e = env(0, 1);
+    e.buildChallengeLadder = [](const PrintRequest &) { return true; };
+    r.number = 50;
+    r.kind = ReportKind::Challenge;
+    r.challengeGroup = ChallengeGroup::Ladies;
+    r.classPositionOverride = true;
+    ASSERT_EQ(PrintReport(r, e), PrintOutcome::Printed);
+    // Bea finished her class ahead of Amy: the two swap, and the override
+    // layout prints the places so made (2, 1, 3 by margin), not the ladder's.
+    EXPECT_EQ(messages_.messages.last(), QStringLiteral("Ladies Challenge, swapping Challenge Positions because of Class"
+                                                        " Finish override. Bea Lee with Amy Lee"));
+    EXPECT_EQ(column("SELECT DR_Conf_Print FROM Driver WHERE DR_ClassDes = 'L2' ORDER BY DR_ID"),
+              QStringList({"2", "1", "3"}));
+    QFile ladies(r.outputFile);
+    ASSERT_TRUE(ladies.open(QIODevice::ReadOnly));
+    ExpectGolden(QStringLiteral("reports/challenge/qualifiers-ladies-override.txt"), ladies.readAll());
+}
+
 TEST_P(ComputedTest, GoRuvWithoutEntrantsStillWritesItsFile)
 {
     run("UPDATE Event SET Event_Name = 'Empty'");
