@@ -213,6 +213,10 @@ TEST_P(ResultsReportsTest, GoldenEveryResultsLayoutAsText)
     run("UPDATE Driver SET DR_Rookie = 1 WHERE DR_ZOVA_No = 'M12'");
     ReportEnvironment standard = results(0, 0);
     standard.setAuditGridOrder = [](const QString &, int, QString *) { return true; };
+    // The start-time audit from a start typed as a time of the day.
+    run("UPDATE CombTimes SET CT_TimeStamp = '03/14/2025 09:30:00'");
+    standard.askText = [](const QString &, const QString &) { return std::optional<QString>(QStringLiteral("9:05")); };
+    expectCases(standard, {{129, "audit-by-start-time.txt"}});
     expectCases(standard, {{101, "full-results.txt"},
                            {118, "separated-by-class.txt"},
                            {100, "audit.txt"},
