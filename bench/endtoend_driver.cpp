@@ -43,7 +43,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <algorithm>
 #include <chrono>
@@ -126,6 +125,18 @@ private:
     QString name_;
     QProcess process_;
 };
+
+// Waits `d`, reading meanwhile what the processes started here print (the
+// FTP server logs every command): a pipe nobody reads fills, and a server
+// that cannot write its log stops answering.
+void waitServing(std::chrono::microseconds d)
+{
+    const auto until = Clock::now() + d;
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        std::this_thread::sleep_for(std::min<std::chrono::microseconds>(d, std::chrono::milliseconds(1)));
+    } while (Clock::now() < until);
+}
 
 struct Run {
     double storedMs = -1, writtenMs = -1, siteMs = -1;
@@ -250,7 +261,7 @@ int main(int argc, char **argv)
             break;
         }
         // On course: the scan handed over (250 ms), the desk idle.
-        QThread::msleep(400 + rng->bounded(500));
+        waitServing(std::chrono::milliseconds(400 + rng->bounded(500)));
         const auto handed = Clock::now();
         if (!timer.write(finishLine(time))) {
             std::fprintf(stderr, "endtoend_driver: the timer's line is closed\n");
@@ -268,7 +279,7 @@ int main(int argc, char **argv)
                 r.writtenMs = since();
             if (r.siteMs < 0 && fileHolds(ftp.root() + u'/' + page, shown))
                 r.siteMs = since();
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
+            waitServing(std::chrono::microseconds(500));
         }
         if (r.siteMs < 0) {
             std::fprintf(stderr,
@@ -281,6 +292,7 @@ int main(int argc, char **argv)
         }
         if (i >= kWarmUpRuns)
             timed.push_back(r);
+
     }
     std::printf("load average at the end: %s\n", qPrintable(loadAverage()));
     if (!vmEntry.running() || !vmLive.running() || failed) {
