@@ -15,7 +15,8 @@
 // file in <data folder>/tmp), the class page written into <data
 // folder>/web, the class page on the site, each holding the new time.
 // Prints the median, 90th percentile and maximum of each, and fails (exit
-// status 1) when a run is not on the site within ten seconds.
+// status 1) when a run is not stored, written and on the site within ten
+// seconds.
 //
 //   endtoend_driver --bin=<folder of VmEntry and endtoend_live> [--runs=N] [--poll=MS]
 //
@@ -281,18 +282,17 @@ int main(int argc, char **argv)
                 r.siteMs = since();
             waitServing(std::chrono::microseconds(500));
         }
-        if (r.siteMs < 0) {
+        if (r.storedMs < 0 || r.writtenMs < 0 || r.siteMs < 0) {
             std::fprintf(stderr,
-                         "endtoend_driver: run %d (car %s %s, %s) never showed on the site (stored: %s, page"
-                         " written: %s)\n",
+                         "endtoend_driver: run %d (car %s %s, %s) not all there within the wait: stored %s, class"
+                         " page written %s, on the site %s\n",
                          i + 1, qPrintable(car), qPrintable(cls), shown.constData(), r.storedMs < 0 ? "no" : "yes",
-                         r.writtenMs < 0 ? "no" : "yes");
+                         r.writtenMs < 0 ? "no" : "yes", r.siteMs < 0 ? "no" : "yes");
             failed = true;
             break;
         }
         if (i >= kWarmUpRuns)
             timed.push_back(r);
-
     }
     std::printf("load average at the end: %s\n", qPrintable(loadAverage()));
     if (!vmEntry.running() || !vmLive.running() || failed) {
