@@ -179,6 +179,8 @@ TEST_P(CarPopupTest, EveryCaptionReadsWholeOnAScreenOf1280By1024)
         EXPECT_EQ(result->text(), QString::fromLatin1(c.message));
         EXPECT_EQ(cut(), "");
     }
+    if (qEnvironmentVariableIsSet("VELMAR_SCREENSHOT"))
+        popup()->grab().save(qEnvironmentVariable("VELMAR_SCREENSHOT"));
 }
 
 // Suggestions: at most ten cars by number value and then class order; with
