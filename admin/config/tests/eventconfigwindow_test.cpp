@@ -441,6 +441,9 @@ TEST_P(EventConfigWindowTest, EveryCaptionReadsWholeOnAScreenOf1280By1024)
         DlgModifyClassTemplateClass templateClass(runsColumn);
         check(templateClass);
     }
+    ClassTemplateEditor editor;
+    DlgModifyClassTemplate templates(editor);
+    check(templates);
 }
 
 VM_INSTANTIATE_ENGINES(EventConfigWindowTest);

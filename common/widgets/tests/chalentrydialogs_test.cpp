@@ -3,6 +3,9 @@
 // own driver, not the opening car's; a looked-up car keeps its look-up; a bye
 // and an empty box.
 #include "widgets/chalentrydialogs.h"
+#include "guitexts.h"
+
+#include <QCoreApplication>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +25,27 @@ struct EditCase {
     const char *carDesc;    // handed back
     int lookUps;            // look-ups made
 };
+
+// Edit Challenge Entry, with a long driver and car, and the manual entry
+// dialog open at a size where every caption reads whole on a screen of
+// 1280 x 1024.
+TEST(ChallengeEntryWindows, EveryCaptionReadsWholeOnAScreenOf1280By1024)
+{
+    DlgChalEdit edit({QStringLiteral("112STR"), QStringLiteral("145.100"), QStringLiteral("Maximilian Oberhollenzer-Smythe"),
+                      QStringLiteral("2004 Mitsubishi Lancer Evolution VIII MR Silver"), QStringLiteral("49")},
+                     {});
+    ChalManualLane lane{QStringLiteral("112STR"), QStringLiteral("Maximilian Oberhollenzer-Smythe"),
+                        QStringLiteral("2004 Mitsubishi Lancer Evolution VIII MR Silver"), QStringLiteral("45.100"),
+                        QStringLiteral("46.321"), QStringLiteral("0.512"), QStringLiteral("2")};
+    DlgChalManual manual({lane, lane});
+    for (QDialog *d : std::initializer_list<QDialog *>{&edit, &manual}) {
+        SCOPED_TRACE(d->objectName().toStdString());
+        d->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(test::CutCaptions(*d).join(QLatin1Char('\n')).toStdString(), "");
+        d->hide();
+    }
+}
 
 TEST(DlgChalEditStoresWhatWasTyped, NameBelongsToTheTypedCar)
 {

@@ -2,6 +2,7 @@
 // forwarder's arguments and hook, and the two-choice dialog's answers.
 #include "filedialogdriver.h"
 #include "fixtures.h"
+#include "guitexts.h"
 #include "widgets/dlgoptions.h"
 #include "widgets/windowhelpers.h"
 
@@ -209,6 +210,8 @@ TEST(TwoChoiceDialog, AnswersAndCaptions)
         EXPECT_EQ(d.findChild<QRadioButton *>(QStringLiteral("obText_1"))->text(),
             QStringLiteral("Order By Last Name"));
         EXPECT_TRUE(d.findChild<QRadioButton *>(QStringLiteral("obText_1"))->isChecked());
+        // Every caption reads whole on a screen of 1280 x 1024.
+        EXPECT_EQ(vm::test::CutCaptions(d).join(u'\n').toStdString(), "");
         d.findChild<QRadioButton *>(QStringLiteral("obText_2"))->setChecked(true);
         d.findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
     });

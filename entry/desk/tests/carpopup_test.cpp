@@ -1,6 +1,7 @@
 // The car entry pop-up: what typing does to its entry, the cars it
 // suggests, and what Enter adds to the finish list and the finish table.
 #include "deskwindow.h"
+#include "guitexts.h"
 
 #include "deskcore/carentrypopup.h"
 #include "desk/dlgcarinput.h"
@@ -145,6 +146,41 @@ TEST_P(CarPopupTest, TypingRules)
     press(popup()->entryBox(), Qt::Key_F4, QString());
     EXPECT_TRUE(WaitFor([&] { return !popup()->isVisible(); }));
     EXPECT_EQ(w().finishList().dataRowCount(), 0);
+}
+
+// The pop-up reads whole on a screen of 1280 x 1024 as it opens and with
+// each refusal it names.
+TEST_P(CarPopupTest, EveryCaptionReadsWholeOnAScreenOf1280By1024)
+{
+    addCar(QStringLiteral("S1"), QStringLiteral("33"));
+    addCar(QStringLiteral("S2"), QStringLiteral("33"));
+    start({});
+    auto cut = [&] {
+        QCoreApplication::processEvents();
+        return CutCaptions(*popup()).join(u'\n').toStdString();
+    };
+    openWith(QStringLiteral("1"));
+    EXPECT_EQ(cut(), "");
+    typeChars(QStringLiteral("\b"));
+    struct Case {
+        const char *typed;
+        const char *message;
+    } const cases[] = {
+        { "77STR", "STR 77 not found." },
+        { "33", "33 is registered in S1, S2: type the class too." },
+    };
+    QLabel *result = popup()->findChild<QLabel *>(QStringLiteral("lbResult"));
+    ASSERT_NE(result, nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        typeChars(QString::fromLatin1(c.typed));
+        enter();
+        ASSERT_TRUE(WaitFor([&] { return popup()->isVisible() && !result->isHidden(); }));
+        EXPECT_EQ(result->text(), QString::fromLatin1(c.message));
+        EXPECT_EQ(cut(), "");
+    }
+    if (qEnvironmentVariableIsSet("VELMAR_SCREENSHOT"))
+        popup()->grab().save(qEnvironmentVariable("VELMAR_SCREENSHOT"));
 }
 
 // Suggestions: at most ten cars by number value and then class order; with

@@ -1,8 +1,10 @@
 // The CSV export picker driven through its controls.
 #include "dlgcsvexport.h"
 #include "fixtures.h"
+#include "guitexts.h"
 #include "ui_dlgcsvexport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -46,6 +48,19 @@ TEST_F(CsvExportPickerTest, ListsTheLayoutsByDisplayNameBesideTheirFiles)
     EXPECT_EQ(picker.csvExportName(), QStringLiteral("Points"));
     EXPECT_EQ(picker.csvExportFile(), QStringLiteral("CSVOutput-Points.dll"));
     EXPECT_EQ(CsvExportOutputPath(QStringLiteral("/ev/Club.tmr"), picker.csvExportName()), QStringLiteral("/ev/Club-Points.csv"));
+}
+
+// The picker opens at a size where every caption reads whole on a screen of
+// 1280 x 1024.
+TEST_F(CsvExportPickerTest, EveryCaptionReadsWholeOnAScreenOf1280By1024)
+{
+    for (const char *name : {"CSVOutput.dll", "CSVOutput-Points.dll"})
+        touch(QString::fromLatin1(name));
+    CsvExportPicker picker(ListCsvExports(folder()));
+    DlgCSVExport dlg(picker);
+    dlg.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(test::CutCaptions(dlg).join(QLatin1Char('\n')).toStdString(), "");
 }
 
 TEST_F(CsvExportPickerTest, OkWithoutAChoiceAsksForOneAndCancelChoosesNothing)

@@ -5,6 +5,7 @@
 #include "gridprintwindows.h"
 #include "reportfixture.h"
 #include "golden.h"
+#include "guitexts.h"
 #include "restartableftp.h"
 #include "ui_dlgupload.h"
 #include "ui_frmprgrid.h"
@@ -339,6 +340,31 @@ TEST_P(GridWindowTest, UploadDialogAgainstAServerThatIsAway)
     EXPECT_EQ(dlg.ui().lstFileUploadList->item(0)->checkState(), Qt::Checked);
     dlg.ui().cmdOK->click();
     EXPECT_FALSE(dlg.isVisible());
+}
+
+// The grid print windows (tour grid for a one-car, tour and challenge
+// event, the two-lane grid) and the upload window open at a size where
+// every caption reads whole on a screen of 1280 x 1024.
+TEST_P(GridWindowTest, EveryCaptionReadsWholeOnAScreenOf1280By1024)
+{
+    auto check = [](QDialog &d) {
+        SCOPED_TRACE(d.objectName().toStdString());
+        d.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(test::CutCaptions(d).join(QLatin1Char('\n')).toStdString(), "");
+        d.hide();
+    };
+    for (int family : {0, 2, 5}) {
+        SCOPED_TRACE(family);
+        check(*tourGrid(family));
+    }
+    check(*kasGrid());
+    UploadQueue queue;
+    PublishContext ctx;
+    ctx.queue = &queue;
+    ctx.profileText = QStringLiteral("[APP_SETTINGS]\r\nWebSite=ftp://127.0.0.1:1\r\n");
+    DlgUpload upload(ctx, [](QWidget *) { return QString(); });
+    check(upload);
 }
 
 VM_INSTANTIATE_ENGINES(GridWindowTest);

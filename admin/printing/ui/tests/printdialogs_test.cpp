@@ -9,6 +9,7 @@
 #include "ui_frmprres.h"
 
 #include "reportfixture.h"
+#include "guitexts.h"
 
 #include "db/sqlexecutor.h"
 #include "db/storesupport.h"
@@ -339,6 +340,52 @@ TEST_F(PrintWindows, DestinationPanelsAndTheSettingsEveryWindowShares)
     press(*spc, "cmdPrint");
     EXPECT_EQ(messages_.messages.value(messages_.messages.size() - 1), QStringLiteral("Select Report"));
     EXPECT_EQ(rec_.requests.size(), 2);
+}
+
+// Each print window, for a one-car, a two-lane and a challenge event (with
+// the results window's match-series frame and the challenge window's tour
+// options), opens at a size where every caption reads whole on a screen of
+// 1280 x 1024, with each destination's panel.
+TEST_F(PrintWindows, EveryCaptionReadsWholeOnAScreenOf1280By1024)
+{
+    settings_.currentClassDes = QStringLiteral("STR");
+    settings_.classScope = 2;
+    auto check = [](FrmPrintFrame &w, const char *what) {
+        SCOPED_TRACE(what);
+        w.show();
+        for (int dest = 0; dest < w.frame().cmbDest->count(); ++dest) {
+            SCOPED_TRACE(w.frame().cmbDest->itemText(dest).toStdString());
+            w.frame().cmbDest->setCurrentIndex(dest);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(CutCaptions(w).join(QLatin1Char('\n')).toStdString(), "");
+        }
+        w.frame().cmbDest->setCurrentIndex(0);
+        w.hide();
+    };
+    for (int family : {0, 1, 5}) {
+        SCOPED_TRACE(family);
+        rec_.family = family;
+        settings_.kind = 1;
+        FrmPrRes res(settings_, rec_.host(), {});
+        check(res, "results");
+        if (family == 1) {
+            res.show();
+            choose(res, QStringLiteral("Kas Display Audit"));
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(res.options().frKasDisplayAudit->isVisible());
+            EXPECT_EQ(CutCaptions(res).join(QLatin1Char('\n')).toStdString(), "");
+            res.hide();
+        }
+        settings_.kind = 0;
+        FrmPrEnt ent(settings_, rec_.host());
+        check(ent, "entrants");
+        settings_.kind = 3;
+        FrmPrChal chal(settings_, rec_.host(), {}, {});
+        check(chal, "challenge");
+        settings_.kind = 4;
+        FrmPrSpc spc(settings_, rec_.host());
+        check(spc, "special");
+    }
 }
 
 TEST_F(PrintWindows, CancelDuringARunAsksAndOnlyRecordsTheAnswer)

@@ -6,8 +6,10 @@
 
 #include "core/datafolder.h"
 #include "fixtures.h"
+#include "guitexts.h"
 #include "widgets/windowhelpers.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBrowser>
@@ -64,6 +66,8 @@ TEST_F(ReportWindowsTest, OutputWindowFitsTheScreen)
         w.setReport(doc, QStringLiteral("Output Window"), half);
         w.show();
         EXPECT_EQ(WindowFitFaults(w, true).join(u'\n').toStdString(), "");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(vm::test::CutCaptions(w).join(u'\n').toStdString(), "");
         const QRect screen = w.screen()->availableGeometry();
         EXPECT_EQ(WindowFitFaults(w, true, screen.size()).join(u'\n').toStdString(), "");
         // Its width and height (or half of it) are the screen's, less the frame.

@@ -296,7 +296,10 @@ void DlgContingency::resizeEvent(QResizeEvent *event)
     static const double fractions[kContingencyColumns] = {0.085,  0.0972, 0.0575, 0.145,  0.106,
                                                           0.0408, 0.0512, 0.0861, 0.0516, 0.0495,
                                                           0.0441, 0.0355, 0.0439, 0.0471, 0.0512};
-    const int width = ui_->gridCont->viewport()->width();
+    // The grid is the window's width less 400 twips; the columns share it
+    // out from the window's own width, as the grid itself is laid out only
+    // after this event.
+    const int width = event->size().width() - qRound(400 / 15.0);
     for (int c = 0; c < kContingencyColumns; ++c)
         ui_->gridCont->setColumnWidth(c, qRound(width * fractions[c]));
 }

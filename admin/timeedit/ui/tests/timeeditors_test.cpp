@@ -2,6 +2,7 @@
 // their controls on a real event (both engines).
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
+#include "guitexts.h"
 #include "splitjoindialog.h"
 #include "timeeditors.h"
 #include "ui_frmsplittmr.h"
@@ -9,6 +10,7 @@
 #include "ui_frmtimemulti.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QMenu>
 #include <QSignalSpy>
@@ -161,6 +163,40 @@ TEST_P(TimeEditorWindows, SplitDialogMovesTypedClasses)
     EXPECT_EQ(w.ui().FromClassList->count(), 1);
     EXPECT_EQ(w.ui().tbNewEventName->text(), "Club day");
     EXPECT_TRUE(w.ui().tbClassList->text().isEmpty());
+}
+
+// The split and join window and the time editors (one course, two courses
+// and the motorkhana's) open at a size where every caption reads whole on a
+// screen of 1280 x 1024.
+TEST_P(TimeEditorWindows, EveryCaptionReadsWholeOnAScreenOf1280By1024)
+{
+    exec("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name) VALUES ('STR', '12', 'M1', 'Ann')");
+    exec("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum, CT_RunNumber, CT_Time, CT_Stat, "
+         "CT_Cone, CT_ORDER) VALUES ('STR', '12', 'M1', 1, 1, 45.5, 1, 2, 1)");
+    auto check = [](QDialog &d) {
+        SCOPED_TRACE(d.objectName().toStdString());
+        d.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(test::CutCaptions(d).join(QLatin1Char('\n')).toStdString(), "");
+        d.close();
+    };
+    FrmSplitTMR split(event().name(), "Spring Sprint at the Airfield", {"SM", "SML", "STR", "GS"});
+    check(split);
+    {
+        FrmTime2 one(context(0), "STR", "12");
+        check(one);
+    }
+    exec("UPDATE Event SET Event_Type = 0, Event_Style = 1, Event_NumCourses = 2");
+    {
+        TimeEditContext c;
+        c.conn = &db();
+        ASSERT_TRUE(ReadScoringRules(db(), &c.rules));
+        c.eventName = event().name();
+        FrmTime2 two(c, "STR", "12");
+        check(two);
+    }
+    FrmTimeMulti multi(context(9), "STR", "12");
+    check(multi);
 }
 
 VM_INSTANTIATE_ENGINES(TimeEditorWindows);

@@ -2,7 +2,9 @@
 // form, Send writes the drop file of the typed entry and clears the box, and
 // a refused entry is said in the status label and writes nothing.
 #include "frmtimer.h"
+#include "guitexts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -55,6 +57,28 @@ TEST(FrmTimer, SendsTheTypedEntryAsTheDropFile)
     right->setText(QStringLiteral("7GS"));
     send->click();
     EXPECT_EQ(readAll(drop), QByteArray("12STS,7GS|300500 00600\r\n"));
+}
+
+// The window opens at a size where every caption reads whole on a screen of
+// 1280 x 1024, with one car and with two, and with the longest status line.
+TEST(FrmTimer, EveryCaptionReadsWholeOnAScreenOf1280By1024)
+{
+    QTemporaryDir dir;
+    vm::timerapp::FrmTimer w{vm::tools::TimerSender(dir.path())};
+    w.show();
+    auto cut = [&w] {
+        QCoreApplication::processEvents();
+        return vm::test::CutCaptions(w).join(QLatin1Char('\n')).toStdString();
+    };
+    EXPECT_EQ(cut(), "");
+    auto *time = w.findChild<QLineEdit *>(QStringLiteral("txtTime"));
+    ASSERT_NE(time, nullptr);
+    time->setText(QStringLiteral("45,123456789"));
+    w.findChild<QPushButton *>(QStringLiteral("cmdSend"))->click();
+    EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("lblStatus"))->text(), QStringLiteral("Not a time: 45,123456789"));
+    EXPECT_EQ(cut(), "");
+    w.findChild<QRadioButton *>(QStringLiteral("optTwoCars"))->click();
+    EXPECT_EQ(cut(), "");
 }
 
 } // namespace

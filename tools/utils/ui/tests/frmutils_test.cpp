@@ -5,6 +5,7 @@
 
 #include "db/eventcopy.h"
 #include "fixtures.h"
+#include "guitexts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -84,6 +85,25 @@ TEST_P(FrmUtilsTest, ARefusalLineReadsWhole)
     EXPECT_LE(w.width() + 16, 1280);
     if (qEnvironmentVariableIsSet("VELMAR_SCREENSHOT"))
         w.grab().save(qEnvironmentVariable("VELMAR_SCREENSHOT"));
+}
+
+// The window opens at a size where every caption reads whole on a screen
+// of 1280 x 1024, before and after a command has reported.
+TEST_P(FrmUtilsTest, EveryCaptionReadsWholeOnAScreenOf1280By1024)
+{
+    db().close();
+    utilsapp::FrmUtils w;
+    w.hooks().ask = [](const QString &, const QString &, adminops::QuestionButtons) {
+        return adminops::QuestionAnswer::Yes;
+    };
+    w.hooks().message = [](const QString &) {};
+    w.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(CutCaptions(w).join(QLatin1Char('\n')).toStdString(), "");
+    w.findChild<QLineEdit *>(QStringLiteral("txtEvent"))->setText(event().name());
+    w.findChild<QPushButton *>(QStringLiteral("cmdCompact"))->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(CutCaptions(w).join(QLatin1Char('\n')).toStdString(), "");
 }
 
 VM_INSTANTIATE_ENGINES(FrmUtilsTest);

@@ -207,6 +207,18 @@ TEST_P(CheckInWindow, LabelsAndButtonsShowTheirWholeTexts)
     EXPECT_GT(w.ui().gridRegistration->height(), 200) << "the grid takes the room the rows of controls leave";
 }
 
+// The check-in desk opens at a size where every caption and heading reads
+// whole on a screen of 1280 x 1024.
+TEST_P(CheckInWindow, EveryCaptionReadsWholeOnAScreenOf1280By1024)
+{
+    auto desk = makeDesk();
+    DlgRegistrationCheckin w(*desk, windowHooks());
+    w.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(vm::test::CutCaptions(w).join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_EQ(vm::test::CutShortColumns(w.ui().gridRegistration).join(QLatin1Char('\n')).toStdString(), "");
+}
+
 TEST_P(CheckInWindow, ShowsACustomLayout)
 {
     const QByteArray plain = "SELECT DR_Number, DR_ClassDes, DR_Name, DR_LName, Dr_CheckIn, DR_ZOVA_No FROM Driver, Classes"

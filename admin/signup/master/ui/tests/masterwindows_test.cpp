@@ -10,6 +10,7 @@
 #include "ui_frmmreg.h"
 #include "ui_frmnamesel.h"
 #include "ui_frmnumsel.h"
+#include "guitexts.h"
 
 #include "db/classtable.h"
 #include "db/schema.h"
@@ -17,6 +18,7 @@
 #include "entrants/classdrivertree.h"
 #include "entrants/manufacturers.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QListWidget>
@@ -283,6 +285,39 @@ TEST_P(MasterWindows, CarKeysAndFindName)
     EXPECT_TRUE(opened_.isEmpty());
     emit w.ui().lstResults->itemDoubleClicked(w.ui().lstResults->item(0));
     EXPECT_EQ(opened_, QStringList({"#7 Cy Dee"}));
+}
+
+// The master editor, the registration window, the finders, the car keys
+// window and the maker kind picker open at a size where every caption reads
+// whole on a screen of 1280 x 1024.
+TEST_P(MasterWindows, EveryCaptionReadsWholeOnAScreenOf1280By1024)
+{
+    MasterEntryEditor editor(master_, makers_, kindDb());
+    ASSERT_TRUE(editor.load(doe_, cars_[0]));
+    FrmMasterEntry entry(editor);
+    MasterRegistrationDesk::Hooks hooks;
+    hooks.event = [this]() -> DbConnection * { return &db(); };
+    hooks.kindDatabase = kindDb();
+    hooks.showEditor = [](MasterEntryEditor &) {};
+    FrmMReg registration(master_, ClassTable::program(), makers_, hooks);
+    FrmNumSel number(host_);
+    DlgCarInput keys(host_, '1');
+    FrmNameSel name(host_);
+    FrmMfgSel maker;
+    for (QDialog *d : std::initializer_list<QDialog *>{&entry, &registration, &number, &keys, &name, &maker}) {
+        SCOPED_TRACE(d->objectName().toStdString());
+        d->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(test::CutCaptions(*d).join(QLatin1Char('\n')).toStdString(), "");
+        if (d == &entry)
+            for (int page = 1; page < entry.ui().tabMode->count(); ++page) {
+                SCOPED_TRACE(entry.ui().tabMode->tabText(page).toStdString());
+                entry.ui().tabMode->setCurrentIndex(page);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(test::CutCaptions(entry).join(QLatin1Char('\n')).toStdString(), "");
+            }
+        d->hide();
+    }
 }
 
 VM_INSTANTIATE_ENGINES(MasterWindows);

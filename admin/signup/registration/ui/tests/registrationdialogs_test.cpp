@@ -9,10 +9,12 @@
 #include "ui_frmdrswap.h"
 
 #include "entrants/tests/mastertestutil.h"
+#include "guitexts.h"
 
 #include "db/classtable.h"
 #include "db/stores/master/masterstore.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QtTest/QTest>
 
@@ -178,6 +180,39 @@ TEST_P(RegistrationDialogs, SelectDrivers)
     d.show();
     d.ui().cmdCancel->click();
     EXPECT_EQ(unloaded.count(), 1);
+}
+
+// Change Member ID, Move No Shows, the co-driver swap, the contingency grid
+// and the driver selection open at a size where every caption and heading
+// reads whole on a screen of 1280 x 1024.
+TEST_P(RegistrationDialogs, EveryCaptionReadsWholeOnAScreenOf1280By1024)
+{
+    QString error;
+    DbConnection master = test::makeMaster(event(), folder(), &error);
+    ASSERT_TRUE(master.isOpen()) << error.toStdString();
+    ClassTable classes;
+    LoadClassTable(db(), classes);
+    auto check = [](QDialog &d) {
+        SCOPED_TRACE(d.objectName().toStdString());
+        d.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(test::CutCaptions(d).join(QLatin1Char('\n')).toStdString(), "");
+        d.close();
+    };
+    {
+        DlgChangeMemberId change(db());
+        check(change);
+        DlgMoveNoShows noShows(db(), QString());
+        check(noShows);
+        FrmDrSwap swap(db(), classes);
+        check(swap);
+        DlgContingency contingency(master, db());
+        check(contingency);
+        FrmDrSel select(
+            0, [](const reportselection::DriverFilterInput &, const QString &, QString *) { return true; }, [] {});
+        check(select);
+    }
+    master.close();
 }
 
 VM_INSTANTIATE_ENGINES(RegistrationDialogs);
