@@ -570,8 +570,17 @@ bool AnnounceController::displayStandings(const QString &classText, int reason, 
     if (closed_)
         return false;
     writeDisplayLog(QStringLiteral("before DisplayStanding_OneRowEachDriver"), classText, reason);
-    const bool shown = showStandings(classText, reason, runClass);
-    writeDisplayLog(QStringLiteral("after DisplayStanding_OneRowEachDriver"), classText, reason);
+    bool failed = false;
+    const bool shown = showStandings(classText, reason, runClass, &failed);
+    // The closing row names the class as the display took it (a group
+    // pattern's "%" read as "_" by the full standings); a display that
+    // failed writes none.
+    if (!failed) {
+        QString after = classText;
+        if (settings_.displayMode != 2 && settings_.displayMode != 3)
+            after = standings::SelectClass(standings::DisplayKind::Full, classText).classText;
+        writeDisplayLog(QStringLiteral("after DisplayStanding_OneRowEachDriver"), after, reason);
+    }
     return shown;
 }
 
@@ -586,7 +595,7 @@ void AnnounceController::writeDisplayLog(const QString &what, const QString &cla
         AddAnnounceStatusLine(QStringLiteral("Display log: ") + error);
 }
 
-bool AnnounceController::showStandings(const QString &classText, int reason, const QString &runClass)
+bool AnnounceController::showStandings(const QString &classText, int reason, const QString &runClass, bool *failed)
 {
     QString error;
     bool ok = false;
@@ -634,6 +643,8 @@ bool AnnounceController::showStandings(const QString &classText, int reason, con
         highlightRow_ = -1;
         Q_EMIT gridChanged();
     }
+    if (failed)
+        *failed = !ok;
     if (!ok)
         AddAnnounceStatusLine(QStringLiteral("Standings of ") + classText.trimmed() + QStringLiteral(": ") + error);
     return shown;

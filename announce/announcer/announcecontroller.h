@@ -105,7 +105,7 @@ public:
     // built) adds a status line.
     bool displayStandings(const QString &classText, int reason, const QString &runClass = QString());
     // The class display itself (displayStandings adds the display log).
-    bool showStandings(const QString &classText, int reason, const QString &runClass);
+    bool showStandings(const QString &classText, int reason, const QString &runClass, bool *failed = nullptr);
     // A display-log row when the setting LogDisplayStandings is on.
     void writeDisplayLog(const QString &what, const QString &classText, int reason);
     bool DisplayOverallStandings();

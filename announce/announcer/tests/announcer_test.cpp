@@ -872,6 +872,38 @@ TEST_P(DisplayLogTest, RowsBeforeAndAfterEachDisplayOnlyWhenSwitchedOn)
     }
 }
 
+// The closing row names the class as the full standings took it (a group
+// pattern's "%" read as "_"); a display whose query fails writes only the
+// opening row.
+TEST_P(DisplayLogTest, TheClosingRowHoldsTheClassAfterTheDisplayAndIsMissingAfterAFailure)
+{
+    prepareEvent({"Family0", 0, 1, false});
+    AnnounceSettings settings;
+    settings.logDisplayStandings = true;
+    AnnounceController &ann = makeController({}, settings);
+    timeCar(QStringLiteral("7"), QStringLiteral("50"));
+    ASSERT_EQ(takeFiles(), 1);
+    const auto rows = [&] {
+        std::vector<std::pair<QString, QString>> out;
+        const SqlResult r = ExecuteSql(db(), QStringLiteral("SELECT Data02_Value, Data03_Value FROM Data"));
+        EXPECT_TRUE(r.ok()) << r.error.toStdString();
+        for (size_t i = 0; i < r.size(); ++i)
+            out.emplace_back(r.value(i, 0).toString(), r.value(i, 1).toString());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    using Rows = std::vector<std::pair<QString, QString>>;
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DELETE FROM Data")).ok());
+    ann.classPickerEnter(QStringLiteral("S%_"));
+    EXPECT_EQ(rows(), (Rows{{QStringLiteral("after DisplayStanding_OneRowEachDriver"), QStringLiteral("S__")},
+                            {QStringLiteral("before DisplayStanding_OneRowEachDriver"), QStringLiteral("S%_")}}));
+
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DELETE FROM Data")).ok());
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DROP TABLE Classes")).ok());
+    ann.classPickerEnter(QStringLiteral("S%_"));
+    EXPECT_EQ(rows(), (Rows{{QStringLiteral("before DisplayStanding_OneRowEachDriver"), QStringLiteral("S%_")}}));
+}
+
 VM_INSTANTIATE_ENGINES(DisplayLogTest);
 
 // The gap to first of a car that has made all its course-1 runs and none on
