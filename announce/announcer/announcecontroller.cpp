@@ -186,9 +186,18 @@ QString AnnounceController::generateChallengeBracket(const QString &type, int mo
     if (closed_ || !settings_.liveChal)
         return QString();
     carsText_ = QStringLiteral("Generating ") + type + QStringLiteral(" Bracket") + kCrLf;
+    caption_ = QStringLiteral("Generating ") + type + QStringLiteral(" Challenge");
     Q_EMIT carsChanged();
+    Q_EMIT gridChanged();
     QString error;
-    const QString file = publisher_->GenerateChallengeBracket(conn_, pageContext(), publishSettings(), type, mode, &error);
+    const auto progress = [this](const QString &line, const QString &caption) {
+        carsText_ += line + kCrLf;
+        caption_ = caption;
+        Q_EMIT carsChanged();
+        Q_EMIT gridChanged();
+    };
+    const QString file =
+        publisher_->GenerateChallengeBracket(conn_, pageContext(), publishSettings(), type, mode, &error, progress);
     if (!error.isEmpty())
         AddAnnounceStatusLine(QStringLiteral("Challenge bracket ") + type + QStringLiteral(": ") + error);
     return file;

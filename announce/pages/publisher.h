@@ -91,9 +91,13 @@ public:
 
     // The announcer's bracket page of a type: the template page in match
     // series, else the bracket sheet. Returns the file written (in the
-    // program folder), empty when none.
+    // program folder), empty when none. Its progress goes to `progress`: a
+    // line for the cars box and the caption ("Generating Spreadsheet for ",
+    // then with uploads "Sending ... to website..." and "Done...").
+    using BracketProgress = std::function<void(const QString &line, const QString &caption)>;
     QString GenerateChallengeBracket(DbConnection &conn, const PageContext &ctx, const PublishSettings &settings,
-                                     const QString &type, int mode, QString *error = nullptr);
+                                     const QString &type, int mode, QString *error = nullptr,
+                                     const BracketProgress &progress = {});
     // The live program's bracket page of a type.
     QString PublishChallengeBracket(DbConnection &conn, const PageContext &ctx, const PublishSettings &settings,
                                     const QString &type, int mode, const QString &remoteFolder, QString *error = nullptr);

@@ -356,6 +356,42 @@ TEST_P(PagesDb, MatchSeriesBracketPageFromItsTemplate)
     EXPECT_TRUE(publisher.GenerateChallengeBracket(db(), ctx, settings, QStringLiteral("SUPER3"), 5).isEmpty());
 }
 
+// The progress of a bracket page: a line for the cars box and the caption,
+// the sending and done lines only when uploads are set up.
+TEST_P(PagesDb, BracketPageTellsItsProgress)
+{
+    using Steps = std::vector<std::pair<QString, QString>>;
+    const Steps generating{{QStringLiteral("     ... Generating Spreadsheet for BONUS ..."),
+                            QStringLiteral("Generating Spreadsheet for BONUS")}};
+    const Steps sent{{QStringLiteral("     ... Sending to WebSite ..."), QStringLiteral("Sending LuckyDog.html to website...")},
+                     {QStringLiteral("     ... Done ..."), QStringLiteral("Done...")}};
+    struct Case {
+        bool ftpOn;
+        const char *site;
+        bool sends;
+    };
+    for (const Case c : {Case{false, "", false}, Case{true, "", false}, Case{false, "results.example", false},
+                         Case{true, "results.example", true}}) {
+        SCOPED_TRACE(c.site);
+        PageContext ctx;
+        ctx.event.family = 5;
+        PublishSettings settings;
+        settings.liveChal = true;
+        settings.ftpOn = c.ftpOn;
+        settings.ftpSite = QLatin1String(c.site);
+        PagePublisher publisher(folder(), nullptr);
+        Steps steps;
+        const QString file = publisher.GenerateChallengeBracket(
+            db(), ctx, settings, QStringLiteral("BONUS"), 5, nullptr,
+            [&](const QString &line, const QString &caption) { steps.emplace_back(line, caption); });
+        EXPECT_EQ(file, QStringLiteral("LuckyDog.html"));
+        Steps expected = generating;
+        if (c.sends)
+            expected.insert(expected.end(), sent.begin(), sent.end());
+        EXPECT_EQ(steps, expected);
+    }
+}
+
 TEST_P(PagesDb, TwoBracketsInARowShareNoEntry)
 {
     exec("INSERT INTO Challenge (ChalType, ChalPosition, ChalCarNo, ChalClass, ChalName, ChalDialIn) VALUES"
