@@ -618,32 +618,10 @@ bool AnnounceController::showStandings(const QString &classText, int reason, con
             lastDisplay_ = standings::ClassDisplay();
             caption_ = grid_.caption();
         }
+    } else if (mode == 2) {
+        ok = DisplayStanding_OneRowEachDriver(classText, reason, &error);
     } else {
-        standings::DisplayRequest req;
-        req.kind = mode == 2 ? standings::DisplayKind::OneRow : standings::DisplayKind::Full;
-        req.classText = classText;
-        req.reason = reason;
-        req.runClassText = mode == 2 ? QString() : runClass;
-        req.record = current_;
-        req.rt60View = showReactionTimes_;
-        req.smallBrowser = settings_.ftpSmallBrowser;
-        req.rt60Links = settings_.rt60;
-        req.now = QDateTime::currentDateTime();
-        standings::ClassDisplay display;
-        ok = standings::ShowClassStandings(conn_, ctx_, req, &display, &error);
-        // The full display closes with its pages (after the positions were
-        // written back).
-        if (ok && req.kind == standings::DisplayKind::Full)
-            publishFullDisplay(classText, reason, display);
-        // A failed write-back still leaves the display that was built; a
-        // failed read leaves the grid as it was.
-        if (ok || !display.caption.isEmpty()) {
-            grid_.showClass(display);
-            caption_ = display.caption;
-            lastDisplay_ = std::move(display);
-        } else {
-            lastDisplay_ = standings::ClassDisplay();
-        }
+        ok = DisplayFullStandings(classText, reason, runClass, &error);
     }
     const bool shown = ok || (mode != 3 && !lastDisplay_.caption.isEmpty());
     if (shown) {
@@ -657,6 +635,48 @@ bool AnnounceController::showStandings(const QString &classText, int reason, con
     if (!ok)
         AddAnnounceStatusLine(QStringLiteral("Standings of ") + classText.trimmed() + QStringLiteral(": ") + error);
     return shown;
+}
+
+bool AnnounceController::DisplayFullStandings(const QString &classText, int reason, const QString &runClass,
+                                              QString *error)
+{
+    return showClassDisplay(standings::DisplayKind::Full, classText, reason, runClass, error);
+}
+
+bool AnnounceController::DisplayStanding_OneRowEachDriver(const QString &classText, int reason, QString *error)
+{
+    return showClassDisplay(standings::DisplayKind::OneRow, classText, reason, QString(), error);
+}
+
+bool AnnounceController::showClassDisplay(standings::DisplayKind kind, const QString &classText, int reason,
+                                          const QString &runClass, QString *error)
+{
+    standings::DisplayRequest req;
+    req.kind = kind;
+    req.classText = classText;
+    req.reason = reason;
+    req.runClassText = runClass;
+    req.record = current_;
+    req.rt60View = showReactionTimes_;
+    req.smallBrowser = settings_.ftpSmallBrowser;
+    req.rt60Links = settings_.rt60;
+    req.now = QDateTime::currentDateTime();
+    standings::ClassDisplay display;
+    const bool ok = standings::ShowClassStandings(conn_, ctx_, req, &display, error);
+    // The full display closes with its pages (after the positions were
+    // written back).
+    if (ok && req.kind == standings::DisplayKind::Full)
+        publishFullDisplay(classText, reason, display);
+    // A failed write-back still leaves the display that was built; a
+    // failed read leaves the grid as it was.
+    if (ok || !display.caption.isEmpty()) {
+        grid_.showClass(display);
+        caption_ = display.caption;
+        lastDisplay_ = std::move(display);
+    } else {
+        lastDisplay_ = standings::ClassDisplay();
+    }
+    return ok;
 }
 
 bool AnnounceController::DisplayOverallStandings()
