@@ -691,6 +691,11 @@ bool AnnounceController::DisplayOverallStandings()
     indexKeys_.clearKind();
     if (!shown)
         return false;
+    // The index panel says what the grid shows.
+    ozmList_ = OzmIndexList();
+    ozmList_.items = {QStringLiteral("Overall Results")};
+    ozmList_.headBackground = 0x00C800;
+    Q_EMIT ozmIndexChanged();
     lastOverall_ = view;
     grid_.FillOverallGrid(view);
     caption_ = grid_.caption();

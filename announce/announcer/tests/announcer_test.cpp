@@ -276,6 +276,27 @@ TEST_P(AnnouncerTest, HeldClassAnnouncesOtherClassesWithoutRedrawing)
     EXPECT_EQ(ann.currentClass(), QStringLiteral("STR"));
 }
 
+// The overall view (the backslash key) names itself in the index panel, a
+// green head over the one item "Overall Results"; without a run nothing of
+// the display changes.
+TEST_P(AnnouncerTest, OverallViewNamesItselfInTheIndexPanel)
+{
+    prepareEvent({"Family0", 0, 1, false});
+    AnnounceController &ann = makeController();
+    ann.processKey(Qt::Key_Backslash, QStringLiteral("\\"));
+    EXPECT_TRUE(ann.ozmIndexList().items.isEmpty());
+    EXPECT_FALSE(ann.caption().startsWith(QStringLiteral("Overall Standings (")));
+    ann.processKey(Qt::Key_Backslash, QStringLiteral("\\")); // back to the class view
+
+    timeCar(QStringLiteral("7"), QStringLiteral("50"));
+    ASSERT_EQ(takeFiles(), 1);
+    ann.processKey(Qt::Key_Backslash, QStringLiteral("\\"));
+    EXPECT_TRUE(ann.caption().startsWith(QStringLiteral("Overall Standings ("))) << ann.caption().toStdString();
+    EXPECT_EQ(ann.ozmIndexList().items, QStringList{QStringLiteral("Overall Results")});
+    EXPECT_EQ(ann.ozmIndexList().headBackground, 0x00C800);
+    EXPECT_EQ(ann.ozmIndexList().selected, -1);
+}
+
 TEST_P(AnnouncerTest, ClassPickerShowsAClassAndRefusesAnUnknownCode)
 {
     prepareEvent({"Family0", 0, 1, false});
