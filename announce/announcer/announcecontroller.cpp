@@ -612,11 +612,13 @@ bool AnnounceController::showStandings(const QString &classText, int reason, con
     if (mode == 3) {
         standings::TwoCourseView view;
         const QString cls = reason == 2 && !current_.classDes.isEmpty() ? current_.classDes : classText;
+        AddAnnounceStatusLine(QStringLiteral("Starting Format of ") + cls);
         ok = standings::ShowTwoCourseStandings(conn_, ctx_, cls, settings_.rt60, &view, &error);
         if (ok) {
             grid_.showTwoCourses(view, standings::ClassGridHeads(ctx_.event));
             lastDisplay_ = standings::ClassDisplay();
             caption_ = grid_.caption();
+            ok = publisher_->WriteTwoCoursePage(cls, int(view.lines.size()), view.pageText, &error);
         }
     } else if (mode == 2) {
         ok = DisplayStanding_OneRowEachDriver(classText, reason, &error);

@@ -125,6 +125,20 @@ bool PagePublisher::WriteClassResultsPage(DbConnection &conn, const PageContext 
     return true;
 }
 
+bool PagePublisher::WriteTwoCoursePage(const QString &classDes, int entrants, const QString &pageText, QString *error)
+{
+    const QString cls = classDes.trimmed();
+    if (entrants <= 0) {
+        status(QStringLiteral("Skipping uploading ") + cls + QStringLiteral(" (Class Empty)"));
+        return true;
+    }
+    const QString name = PageFileName(cls, QStringLiteral(".html"));
+    if (name.isEmpty())
+        return true;
+    status(QStringLiteral("Creating Tmp Class File"));
+    return writePage(name, pageText + QStringLiteral("\r\n"), error);
+}
+
 bool PagePublisher::WriteClassCsvFile(DbConnection &conn, const PageContext &ctx, const QString &classDes, QString *error)
 {
     const QString name = PageFileName(classDes, QStringLiteral(".CSV"));

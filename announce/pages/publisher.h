@@ -59,6 +59,12 @@ public:
     // publishes nothing.
     bool WriteClassResultsPage(DbConnection &conn, const PageContext &ctx, const QString &classDes, QString *error = nullptr);
 
+    // The two-course display's work page "<class>.html" of the web folder:
+    // the display's text and one CR LF ("Creating Tmp Class File"); a class
+    // without entrants writes none ("Skipping uploading <class> (Class
+    // Empty)"), nor does a class that cannot be a file name.
+    bool WriteTwoCoursePage(const QString &classDes, int entrants, const QString &pageText, QString *error = nullptr);
+
     // The class CSV file "<class>.CSV" of the web folder, from the control
     // file of the program folder; its message ("Upload Control file Missing",
     // "Unknown CSV output format ...") goes to the status sink, never to a

@@ -297,6 +297,32 @@ TEST_P(AnnouncerTest, OverallViewNamesItselfInTheIndexPanel)
     EXPECT_EQ(ann.ozmIndexList().selected, -1);
 }
 
+// The two-course display (DisplayMode 3) writes its class's work page into
+// the web folder: each row's two lines of cells joined by "|", the text
+// closed by one more CR LF; the status box tells both steps.
+TEST_P(AnnouncerTest, TwoCourseDisplayWritesTheClassWorkPage)
+{
+    prepareEvent({"Family0", 0, 1, false});
+    AnnounceSettings settings;
+    settings.displayMode = 3;
+    AnnounceController &ann = makeController({}, settings);
+    timeCar(QStringLiteral("7"), QStringLiteral("50"));
+    ASSERT_EQ(takeFiles(), 1);
+    QFile page(DataFolder::path() + QStringLiteral("/web/STR.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << ann.statusText().toStdString();
+    const QString text = QString::fromUtf8(page.readAll());
+    const QStringList first = text.section(QStringLiteral("\r\n"), 0, 0).split(u'|');
+    ASSERT_GE(first.size(), 3);
+    EXPECT_EQ(first[0], QStringLiteral("T")); // one entrant: one trophy
+    EXPECT_EQ(first[1], QStringLiteral(" 1"));
+    EXPECT_EQ(first[2], QStringLiteral("7"));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n\r\n"))) << text.toStdString();
+    const QString status = ann.statusText();
+    const qsizetype starting = status.indexOf(QStringLiteral("Starting Format of STR"));
+    EXPECT_GE(starting, 0) << status.toStdString();
+    EXPECT_GT(status.indexOf(QStringLiteral("Creating Tmp Class File"), starting), starting) << status.toStdString();
+}
+
 TEST_P(AnnouncerTest, ClassPickerShowsAClassAndRefusesAnUnknownCode)
 {
     prepareEvent({"Family0", 0, 1, false});

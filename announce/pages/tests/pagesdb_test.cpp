@@ -356,6 +356,24 @@ TEST_P(PagesDb, MatchSeriesBracketPageFromItsTemplate)
     EXPECT_TRUE(publisher.GenerateChallengeBracket(db(), ctx, settings, QStringLiteral("SUPER3"), 5).isEmpty());
 }
 
+// A two-course display of a class without entrants writes no work page and
+// says so; a class that cannot be a file name writes none either.
+TEST_P(PagesDb, TwoCoursePageOfAnEmptyClassIsSkipped)
+{
+    QStringList said;
+    PagePublisher publisher(folder(), nullptr, [&](const QString &line) { said << line; });
+    EXPECT_TRUE(publisher.WriteTwoCoursePage(QStringLiteral(" STS "), 0, QString()));
+    EXPECT_EQ(said, QStringList{QStringLiteral("Skipping uploading STS (Class Empty)")});
+    EXPECT_FALSE(QFileInfo::exists(QDir(publisher.webFolder()).filePath(QStringLiteral("STS.html"))));
+    said.clear();
+    EXPECT_TRUE(publisher.WriteTwoCoursePage(QStringLiteral("A/B"), 2, QStringLiteral("x\r\n")));
+    EXPECT_TRUE(QDir(publisher.webFolder()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(publisher.WriteTwoCoursePage(QStringLiteral("STS"), 1, QStringLiteral("a|b\r\nc|d\r\n")));
+    EXPECT_EQ(said, QStringList{QStringLiteral("Creating Tmp Class File")});
+    EXPECT_EQ(PagePublisher::LoadTextFile(QDir(publisher.webFolder()).filePath(QStringLiteral("STS.html"))),
+              QStringLiteral("a|b\r\nc|d\r\n\r\n"));
+}
+
 // The progress of a bracket page: a line for the cars box and the caption,
 // the sending and done lines only when uploads are set up.
 TEST_P(PagesDb, BracketPageTellsItsProgress)
