@@ -186,9 +186,18 @@ QString AnnounceController::generateChallengeBracket(const QString &type, int mo
     if (closed_ || !settings_.liveChal)
         return QString();
     carsText_ = QStringLiteral("Generating ") + type + QStringLiteral(" Bracket") + kCrLf;
+    caption_ = QStringLiteral("Generating ") + type + QStringLiteral(" Challenge");
     Q_EMIT carsChanged();
+    Q_EMIT gridChanged();
     QString error;
-    const QString file = publisher_->GenerateChallengeBracket(conn_, pageContext(), publishSettings(), type, mode, &error);
+    const auto progress = [this](const QString &line, const QString &caption) {
+        carsText_ += line + kCrLf;
+        caption_ = caption;
+        Q_EMIT carsChanged();
+        Q_EMIT gridChanged();
+    };
+    const QString file =
+        publisher_->GenerateChallengeBracket(conn_, pageContext(), publishSettings(), type, mode, &error, progress);
     if (!error.isEmpty())
         AddAnnounceStatusLine(QStringLiteral("Challenge bracket ") + type + QStringLiteral(": ") + error);
     return file;
@@ -570,8 +579,17 @@ bool AnnounceController::displayStandings(const QString &classText, int reason, 
     if (closed_)
         return false;
     writeDisplayLog(QStringLiteral("before DisplayStanding_OneRowEachDriver"), classText, reason);
-    const bool shown = showStandings(classText, reason, runClass);
-    writeDisplayLog(QStringLiteral("after DisplayStanding_OneRowEachDriver"), classText, reason);
+    bool failed = false;
+    const bool shown = showStandings(classText, reason, runClass, &failed);
+    // The closing row names the class as the display took it (a group
+    // pattern's "%" read as "_" by the full standings); a display that
+    // failed writes none.
+    if (!failed) {
+        QString after = classText;
+        if (settings_.displayMode != 2 && settings_.displayMode != 3)
+            after = standings::SelectClass(standings::DisplayKind::Full, classText).classText;
+        writeDisplayLog(QStringLiteral("after DisplayStanding_OneRowEachDriver"), after, reason);
+    }
     return shown;
 }
 
@@ -586,7 +604,7 @@ void AnnounceController::writeDisplayLog(const QString &what, const QString &cla
         AddAnnounceStatusLine(QStringLiteral("Display log: ") + error);
 }
 
-bool AnnounceController::showStandings(const QString &classText, int reason, const QString &runClass)
+bool AnnounceController::showStandings(const QString &classText, int reason, const QString &runClass, bool *failed)
 {
     QString error;
     bool ok = false;
@@ -594,38 +612,18 @@ bool AnnounceController::showStandings(const QString &classText, int reason, con
     if (mode == 3) {
         standings::TwoCourseView view;
         const QString cls = reason == 2 && !current_.classDes.isEmpty() ? current_.classDes : classText;
+        AddAnnounceStatusLine(QStringLiteral("Starting Format of ") + cls);
         ok = standings::ShowTwoCourseStandings(conn_, ctx_, cls, settings_.rt60, &view, &error);
         if (ok) {
             grid_.showTwoCourses(view, standings::ClassGridHeads(ctx_.event));
             lastDisplay_ = standings::ClassDisplay();
             caption_ = grid_.caption();
+            ok = publisher_->WriteTwoCoursePage(cls, int(view.lines.size()), view.pageText, &error);
         }
+    } else if (mode == 2) {
+        ok = DisplayStanding_OneRowEachDriver(classText, reason, &error);
     } else {
-        standings::DisplayRequest req;
-        req.kind = mode == 2 ? standings::DisplayKind::OneRow : standings::DisplayKind::Full;
-        req.classText = classText;
-        req.reason = reason;
-        req.runClassText = mode == 2 ? QString() : runClass;
-        req.record = current_;
-        req.rt60View = showReactionTimes_;
-        req.smallBrowser = settings_.ftpSmallBrowser;
-        req.rt60Links = settings_.rt60;
-        req.now = QDateTime::currentDateTime();
-        standings::ClassDisplay display;
-        ok = standings::ShowClassStandings(conn_, ctx_, req, &display, &error);
-        // The full display closes with its pages (after the positions were
-        // written back).
-        if (ok && req.kind == standings::DisplayKind::Full)
-            publishFullDisplay(classText, reason, display);
-        // A failed write-back still leaves the display that was built; a
-        // failed read leaves the grid as it was.
-        if (ok || !display.caption.isEmpty()) {
-            grid_.showClass(display);
-            caption_ = display.caption;
-            lastDisplay_ = std::move(display);
-        } else {
-            lastDisplay_ = standings::ClassDisplay();
-        }
+        ok = DisplayFullStandings(classText, reason, runClass, &error);
     }
     const bool shown = ok || (mode != 3 && !lastDisplay_.caption.isEmpty());
     if (shown) {
@@ -634,9 +632,53 @@ bool AnnounceController::showStandings(const QString &classText, int reason, con
         highlightRow_ = -1;
         Q_EMIT gridChanged();
     }
+    if (failed)
+        *failed = !ok;
     if (!ok)
         AddAnnounceStatusLine(QStringLiteral("Standings of ") + classText.trimmed() + QStringLiteral(": ") + error);
     return shown;
+}
+
+bool AnnounceController::DisplayFullStandings(const QString &classText, int reason, const QString &runClass,
+                                              QString *error)
+{
+    return showClassDisplay(standings::DisplayKind::Full, classText, reason, runClass, error);
+}
+
+bool AnnounceController::DisplayStanding_OneRowEachDriver(const QString &classText, int reason, QString *error)
+{
+    return showClassDisplay(standings::DisplayKind::OneRow, classText, reason, QString(), error);
+}
+
+bool AnnounceController::showClassDisplay(standings::DisplayKind kind, const QString &classText, int reason,
+                                          const QString &runClass, QString *error)
+{
+    standings::DisplayRequest req;
+    req.kind = kind;
+    req.classText = classText;
+    req.reason = reason;
+    req.runClassText = runClass;
+    req.record = current_;
+    req.rt60View = showReactionTimes_;
+    req.smallBrowser = settings_.ftpSmallBrowser;
+    req.rt60Links = settings_.rt60;
+    req.now = QDateTime::currentDateTime();
+    standings::ClassDisplay display;
+    const bool ok = standings::ShowClassStandings(conn_, ctx_, req, &display, error);
+    // The full display closes with its pages (after the positions were
+    // written back).
+    if (ok && req.kind == standings::DisplayKind::Full)
+        publishFullDisplay(classText, reason, display);
+    // A failed write-back still leaves the display that was built; a
+    // failed read leaves the grid as it was.
+    if (ok || !display.caption.isEmpty()) {
+        grid_.showClass(display);
+        caption_ = display.caption;
+        lastDisplay_ = std::move(display);
+    } else {
+        lastDisplay_ = standings::ClassDisplay();
+    }
+    return ok;
 }
 
 bool AnnounceController::DisplayOverallStandings()
@@ -651,6 +693,11 @@ bool AnnounceController::DisplayOverallStandings()
     indexKeys_.clearKind();
     if (!shown)
         return false;
+    // The index panel says what the grid shows.
+    ozmList_ = OzmIndexList();
+    ozmList_.items = {QStringLiteral("Overall Results")};
+    ozmList_.headBackground = 0x00C800;
+    Q_EMIT ozmIndexChanged();
     lastOverall_ = view;
     grid_.FillOverallGrid(view);
     caption_ = grid_.caption();

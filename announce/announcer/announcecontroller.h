@@ -105,7 +105,13 @@ public:
     // built) adds a status line.
     bool displayStandings(const QString &classText, int reason, const QString &runClass = QString());
     // The class display itself (displayStandings adds the display log).
-    bool showStandings(const QString &classText, int reason, const QString &runClass);
+    bool showStandings(const QString &classText, int reason, const QString &runClass, bool *failed = nullptr);
+    // The full standings (the grid, its text and the pages) and the one row
+    // per driver; false with *error when the display failed.
+    bool DisplayFullStandings(const QString &classText, int reason, const QString &runClass, QString *error);
+    bool DisplayStanding_OneRowEachDriver(const QString &classText, int reason, QString *error);
+    bool showClassDisplay(standings::DisplayKind kind, const QString &classText, int reason, const QString &runClass,
+                          QString *error);
     // A display-log row when the setting LogDisplayStandings is on.
     void writeDisplayLog(const QString &what, const QString &classText, int reason);
     bool DisplayOverallStandings();

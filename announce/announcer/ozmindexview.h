@@ -20,6 +20,7 @@ struct OzmIndexList {
     QStringList items;
     int selected = -1; // -1: no selection
     bool found = false; // the selection is the car's own line
+    int headBackground = -1; // the head label's background, 0xRRGGBB; -1 leaves it
     bool operator==(const OzmIndexList &) const = default;
 };
 

@@ -324,6 +324,8 @@ void MainForm::showIndexView()
 void MainForm::showOzmIndexList()
 {
     const announcer::OzmIndexList &list = controller_.ozmIndexList();
+    if (list.headBackground >= 0)
+        ui_->lbOzmIndex->setStyleSheet(QStringLiteral("background-color: #%1").arg(list.headBackground, 6, 16, QLatin1Char('0')));
     ui_->lstOzmIndex->clear();
     ui_->lstOzmIndex->addItems(list.items);
     if (list.selected >= 0 && list.selected < ui_->lstOzmIndex->count())

@@ -125,6 +125,20 @@ bool PagePublisher::WriteClassResultsPage(DbConnection &conn, const PageContext 
     return true;
 }
 
+bool PagePublisher::WriteTwoCoursePage(const QString &classDes, int entrants, const QString &pageText, QString *error)
+{
+    const QString cls = classDes.trimmed();
+    if (entrants <= 0) {
+        status(QStringLiteral("Skipping uploading ") + cls + QStringLiteral(" (Class Empty)"));
+        return true;
+    }
+    const QString name = PageFileName(cls, QStringLiteral(".html"));
+    if (name.isEmpty())
+        return true;
+    status(QStringLiteral("Creating Tmp Class File"));
+    return writePage(name, pageText + QStringLiteral("\r\n"), error);
+}
+
 bool PagePublisher::WriteClassCsvFile(DbConnection &conn, const PageContext &ctx, const QString &classDes, QString *error)
 {
     const QString name = PageFileName(classDes, QStringLiteral(".CSV"));
@@ -282,16 +296,23 @@ void PagePublisher::UploadIndexPages(DbConnection &conn, const PageContext &ctx,
 }
 
 QString PagePublisher::GenerateChallengeBracket(DbConnection &conn, const PageContext &ctx, const PublishSettings &settings,
-                                                const QString &type, int mode, QString *error)
+                                                const QString &type, int mode, QString *error,
+                                                const BracketProgress &progress)
 {
     if (!settings.liveChal)
         return QString();
+    const auto tell = [&](const QString &line, const QString &caption) {
+        if (progress)
+            progress(line, caption);
+    };
     status(QStringLiteral("Generating ") + type + QStringLiteral(" Challenge"));
     std::vector<db::BracketRow> rows;
     if (!db::ChallengeStore(conn).bracketRows(type, &rows, error))
         return QString();
     QString file;
     if (ctx.event.family == 5) {
+        tell(QStringLiteral("     ... Generating Spreadsheet for ") + type + QStringLiteral(" ..."),
+             QStringLiteral("Generating Spreadsheet for ") + type);
         const PageTitle page = AnnouncerShootoutPage(type);
         if (page.file.isEmpty())
             return QString();
@@ -324,14 +345,18 @@ QString PagePublisher::GenerateChallengeBracket(DbConnection &conn, const PageCo
         in.slotTable = &slotTable;
         in.rows = rows;
         status(QStringLiteral("Generating Spreadsheet for ") + type);
+        tell(QStringLiteral("     ... Generating Spreadsheet for ") + type + QStringLiteral(" ..."),
+             QStringLiteral("Generating Spreadsheet for ") + type);
         file = BuildExcelBracket(in, programFolder_, settings.pdfChalResults, error);
         if (file.isEmpty())
             return QString();
     }
     if (settings.uploadsSetUp()) {
         status(QStringLiteral("Sending ") + file + QStringLiteral(" to website..."));
+        tell(QStringLiteral("     ... Sending to WebSite ..."), QStringLiteral("Sending ") + file + QStringLiteral(" to website..."));
         PutWebFile(QDir(programFolder_).filePath(file));
         status(QStringLiteral("Done..."));
+        tell(QStringLiteral("     ... Done ..."), QStringLiteral("Done..."));
     }
     return file;
 }

@@ -59,6 +59,12 @@ public:
     // publishes nothing.
     bool WriteClassResultsPage(DbConnection &conn, const PageContext &ctx, const QString &classDes, QString *error = nullptr);
 
+    // The two-course display's work page "<class>.html" of the web folder:
+    // the display's text and one CR LF ("Creating Tmp Class File"); a class
+    // without entrants writes none ("Skipping uploading <class> (Class
+    // Empty)"), nor does a class that cannot be a file name.
+    bool WriteTwoCoursePage(const QString &classDes, int entrants, const QString &pageText, QString *error = nullptr);
+
     // The class CSV file "<class>.CSV" of the web folder, from the control
     // file of the program folder; its message ("Upload Control file Missing",
     // "Unknown CSV output format ...") goes to the status sink, never to a
@@ -91,9 +97,13 @@ public:
 
     // The announcer's bracket page of a type: the template page in match
     // series, else the bracket sheet. Returns the file written (in the
-    // program folder), empty when none.
+    // program folder), empty when none. Its progress goes to `progress`: a
+    // line for the cars box and the caption ("Generating Spreadsheet for ",
+    // then with uploads "Sending ... to website..." and "Done...").
+    using BracketProgress = std::function<void(const QString &line, const QString &caption)>;
     QString GenerateChallengeBracket(DbConnection &conn, const PageContext &ctx, const PublishSettings &settings,
-                                     const QString &type, int mode, QString *error = nullptr);
+                                     const QString &type, int mode, QString *error = nullptr,
+                                     const BracketProgress &progress = {});
     // The live program's bracket page of a type.
     QString PublishChallengeBracket(DbConnection &conn, const PageContext &ctx, const PublishSettings &settings,
                                     const QString &type, int mode, const QString &remoteFolder, QString *error = nullptr);

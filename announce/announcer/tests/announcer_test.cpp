@@ -276,6 +276,53 @@ TEST_P(AnnouncerTest, HeldClassAnnouncesOtherClassesWithoutRedrawing)
     EXPECT_EQ(ann.currentClass(), QStringLiteral("STR"));
 }
 
+// The overall view (the backslash key) names itself in the index panel, a
+// green head over the one item "Overall Results"; without a run nothing of
+// the display changes.
+TEST_P(AnnouncerTest, OverallViewNamesItselfInTheIndexPanel)
+{
+    prepareEvent({"Family0", 0, 1, false});
+    AnnounceController &ann = makeController();
+    ann.processKey(Qt::Key_Backslash, QStringLiteral("\\"));
+    EXPECT_TRUE(ann.ozmIndexList().items.isEmpty());
+    EXPECT_FALSE(ann.caption().startsWith(QStringLiteral("Overall Standings (")));
+    ann.processKey(Qt::Key_Backslash, QStringLiteral("\\")); // back to the class view
+
+    timeCar(QStringLiteral("7"), QStringLiteral("50"));
+    ASSERT_EQ(takeFiles(), 1);
+    ann.processKey(Qt::Key_Backslash, QStringLiteral("\\"));
+    EXPECT_TRUE(ann.caption().startsWith(QStringLiteral("Overall Standings ("))) << ann.caption().toStdString();
+    EXPECT_EQ(ann.ozmIndexList().items, QStringList{QStringLiteral("Overall Results")});
+    EXPECT_EQ(ann.ozmIndexList().headBackground, 0x00C800);
+    EXPECT_EQ(ann.ozmIndexList().selected, -1);
+}
+
+// The two-course display (DisplayMode 3) writes its class's work page into
+// the web folder: each row's two lines of cells joined by "|", the text
+// closed by one more CR LF; the status box tells both steps.
+TEST_P(AnnouncerTest, TwoCourseDisplayWritesTheClassWorkPage)
+{
+    prepareEvent({"Family0", 0, 1, false});
+    AnnounceSettings settings;
+    settings.displayMode = 3;
+    AnnounceController &ann = makeController({}, settings);
+    timeCar(QStringLiteral("7"), QStringLiteral("50"));
+    ASSERT_EQ(takeFiles(), 1);
+    QFile page(DataFolder::path() + QStringLiteral("/web/STR.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << ann.statusText().toStdString();
+    const QString text = QString::fromUtf8(page.readAll());
+    const QStringList first = text.section(QStringLiteral("\r\n"), 0, 0).split(u'|');
+    ASSERT_GE(first.size(), 3);
+    EXPECT_EQ(first[0], QStringLiteral("T")); // one entrant: one trophy
+    EXPECT_EQ(first[1], QStringLiteral(" 1"));
+    EXPECT_EQ(first[2], QStringLiteral("7"));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n\r\n"))) << text.toStdString();
+    const QString status = ann.statusText();
+    const qsizetype starting = status.indexOf(QStringLiteral("Starting Format of STR"));
+    EXPECT_GE(starting, 0) << status.toStdString();
+    EXPECT_GT(status.indexOf(QStringLiteral("Creating Tmp Class File"), starting), starting) << status.toStdString();
+}
+
 TEST_P(AnnouncerTest, ClassPickerShowsAClassAndRefusesAnUnknownCode)
 {
     prepareEvent({"Family0", 0, 1, false});
@@ -870,6 +917,38 @@ TEST_P(DisplayLogTest, RowsBeforeAndAfterEachDisplayOnlyWhenSwitchedOn)
                                                QStringLiteral("before DisplayStanding_OneRowEachDriver")}));
         controller_.reset();
     }
+}
+
+// The closing row names the class as the full standings took it (a group
+// pattern's "%" read as "_"); a display whose query fails writes only the
+// opening row.
+TEST_P(DisplayLogTest, TheClosingRowHoldsTheClassAfterTheDisplayAndIsMissingAfterAFailure)
+{
+    prepareEvent({"Family0", 0, 1, false});
+    AnnounceSettings settings;
+    settings.logDisplayStandings = true;
+    AnnounceController &ann = makeController({}, settings);
+    timeCar(QStringLiteral("7"), QStringLiteral("50"));
+    ASSERT_EQ(takeFiles(), 1);
+    const auto rows = [&] {
+        std::vector<std::pair<QString, QString>> out;
+        const SqlResult r = ExecuteSql(db(), QStringLiteral("SELECT Data02_Value, Data03_Value FROM Data"));
+        EXPECT_TRUE(r.ok()) << r.error.toStdString();
+        for (size_t i = 0; i < r.size(); ++i)
+            out.emplace_back(r.value(i, 0).toString(), r.value(i, 1).toString());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    using Rows = std::vector<std::pair<QString, QString>>;
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DELETE FROM Data")).ok());
+    ann.classPickerEnter(QStringLiteral("S%_"));
+    EXPECT_EQ(rows(), (Rows{{QStringLiteral("after DisplayStanding_OneRowEachDriver"), QStringLiteral("S__")},
+                            {QStringLiteral("before DisplayStanding_OneRowEachDriver"), QStringLiteral("S%_")}}));
+
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DELETE FROM Data")).ok());
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DROP TABLE Classes")).ok());
+    ann.classPickerEnter(QStringLiteral("S%_"));
+    EXPECT_EQ(rows(), (Rows{{QStringLiteral("before DisplayStanding_OneRowEachDriver"), QStringLiteral("S%_")}}));
 }
 
 VM_INSTANTIATE_ENGINES(DisplayLogTest);

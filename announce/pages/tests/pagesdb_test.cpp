@@ -356,6 +356,60 @@ TEST_P(PagesDb, MatchSeriesBracketPageFromItsTemplate)
     EXPECT_TRUE(publisher.GenerateChallengeBracket(db(), ctx, settings, QStringLiteral("SUPER3"), 5).isEmpty());
 }
 
+// A two-course display of a class without entrants writes no work page and
+// says so; a class that cannot be a file name writes none either.
+TEST_P(PagesDb, TwoCoursePageOfAnEmptyClassIsSkipped)
+{
+    QStringList said;
+    PagePublisher publisher(folder(), nullptr, [&](const QString &line) { said << line; });
+    EXPECT_TRUE(publisher.WriteTwoCoursePage(QStringLiteral(" STS "), 0, QString()));
+    EXPECT_EQ(said, QStringList{QStringLiteral("Skipping uploading STS (Class Empty)")});
+    EXPECT_FALSE(QFileInfo::exists(QDir(publisher.webFolder()).filePath(QStringLiteral("STS.html"))));
+    said.clear();
+    EXPECT_TRUE(publisher.WriteTwoCoursePage(QStringLiteral("A/B"), 2, QStringLiteral("x\r\n")));
+    EXPECT_TRUE(QDir(publisher.webFolder()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(publisher.WriteTwoCoursePage(QStringLiteral("STS"), 1, QStringLiteral("a|b\r\nc|d\r\n")));
+    EXPECT_EQ(said, QStringList{QStringLiteral("Creating Tmp Class File")});
+    EXPECT_EQ(PagePublisher::LoadTextFile(QDir(publisher.webFolder()).filePath(QStringLiteral("STS.html"))),
+              QStringLiteral("a|b\r\nc|d\r\n\r\n"));
+}
+
+// The progress of a bracket page: a line for the cars box and the caption,
+// the sending and done lines only when uploads are set up.
+TEST_P(PagesDb, BracketPageTellsItsProgress)
+{
+    using Steps = std::vector<std::pair<QString, QString>>;
+    const Steps generating{{QStringLiteral("     ... Generating Spreadsheet for BONUS ..."),
+                            QStringLiteral("Generating Spreadsheet for BONUS")}};
+    const Steps sent{{QStringLiteral("     ... Sending to WebSite ..."), QStringLiteral("Sending LuckyDog.html to website...")},
+                     {QStringLiteral("     ... Done ..."), QStringLiteral("Done...")}};
+    struct Case {
+        bool ftpOn;
+        const char *site;
+        bool sends;
+    };
+    for (const Case c : {Case{false, "", false}, Case{true, "", false}, Case{false, "results.example", false},
+                         Case{true, "results.example", true}}) {
+        SCOPED_TRACE(c.site);
+        PageContext ctx;
+        ctx.event.family = 5;
+        PublishSettings settings;
+        settings.liveChal = true;
+        settings.ftpOn = c.ftpOn;
+        settings.ftpSite = QLatin1String(c.site);
+        PagePublisher publisher(folder(), nullptr);
+        Steps steps;
+        const QString file = publisher.GenerateChallengeBracket(
+            db(), ctx, settings, QStringLiteral("BONUS"), 5, nullptr,
+            [&](const QString &line, const QString &caption) { steps.emplace_back(line, caption); });
+        EXPECT_EQ(file, QStringLiteral("LuckyDog.html"));
+        Steps expected = generating;
+        if (c.sends)
+            expected.insert(expected.end(), sent.begin(), sent.end());
+        EXPECT_EQ(steps, expected);
+    }
+}
+
 TEST_P(PagesDb, TwoBracketsInARowShareNoEntry)
 {
     exec("INSERT INTO Challenge (ChalType, ChalPosition, ChalCarNo, ChalClass, ChalName, ChalDialIn) VALUES"

@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace vm::pages {
 namespace {
@@ -38,6 +39,42 @@ ChallengeSheetInput Board(int size)
     for (int slot = 1; slot <= 67; ++slot)
         in.captions[size_t(slot)] = table.text(slot);
     return in;
+}
+
+// The slot table of the bracket pages: a car whose partner is a bye also
+// stands in the next-round slot, whichever of the pair is placed first; a
+// partner who only has BYE in the name (BYERS) is a real opponent, so
+// nobody moves on before the pairing is run. Names are cut to 15 characters.
+TEST(BracketSlots, ACarPastAByeInEitherOrder)
+{
+    struct Row {
+        int slot;
+        const char *car, *cls, *name;
+        double dialIn;
+    };
+    struct Case {
+        const char *what;
+        std::vector<Row> rows;
+        int slot;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"bye first", {{1, "BYE", "", "", 0}, {2, "7", "SS", "Ann Lee", 8.25}}, 33, "7SS Ann Lee 08.250"},
+        {"bye second", {{2, "7", "SS", "Ann Lee", 8.25}, {1, "BYE", "", "", 0}}, 33, "7SS Ann Lee 08.250"},
+        {"bye at 2", {{1, "123", "SS", "Pat Smith", 8.25}, {2, "BYE", "", "", 0}}, 33, "123SS Pat Smith 08.250"},
+        {"BYE in a name", {{31, "9", "AS", "Jo BYERS", 10}, {32, "5", "BS", "Al Kent", 11}}, 48, ""},
+        {"a long name", {{57, "4", "GS", "Maximilian Longname", 9}}, 57, "4GS Maximilian Long 09.000"},
+        {"no bye", {{3, "8", "SS", "Bo Roe", 9}, {4, "6", "SS", "Cy Poe", 9.5}}, 34, ""},
+        {"the bye itself", {{5, "BYE", "", "", 0}}, 5, "BYE"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        BracketSlotTable table;
+        for (const Row &r : c.rows)
+            ASSERT_TRUE(table.PlaceBracketEntry(r.slot, QLatin1String(r.car), QLatin1String(r.cls), QLatin1String(r.name),
+                                                r.dialIn));
+        EXPECT_EQ(table.text(c.slot), QLatin1String(c.text));
+    }
 }
 
 struct BoardCase {

@@ -598,6 +598,9 @@ TEST_F(ChallengeScreen, ManualTimeBox)
     EXPECT_EQ(hooks.times.size(), 1);
     EXPECT_EQ(desk.pane(0).lbTime, QStringLiteral("44.900"));
     EXPECT_EQ(desk.GetChalBestTime(0), 44900);
+    // The pane's difference stays the difference to the dial-in (45), not
+    // the corrected index time.
+    EXPECT_EQ(desk.pane(0).lbTimeToRun, QStringLiteral("-0.100"));
     desk.tbChalManual_KeyUp(0, QStringLiteral("1"), QStringLiteral("4x")); // no time: nothing
     EXPECT_EQ(desk.GetChalBestTime(0), 44900);
     desk.tbChalManual_KeyUp(0, QString(), QStringLiteral("40")); // no Tag: nothing
