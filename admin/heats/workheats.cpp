@@ -315,11 +315,24 @@ bool WorkHeatPlanner::generateWorkHeats(QString *error)
     return tx.committed();
 }
 
-bool WorkHeatPlanner::changeHeatCount(int heats, QString *error)
+bool WorkHeatPlanner::changeHeatCount(int heats, const std::function<bool()> &confirm, QString *error)
 {
     if (heats < 1 || heats > 6)
         return false;
+    bool clear = false;
     if (heats < heatCount_) {
+        bool ok = true;
+        const std::vector<db::ClassRow> rows = db::ClassStore(conn_).classes(&ok);
+        if (!ok) {
+            if (error)
+                *error = QStringLiteral("the classes cannot be read");
+            return false;
+        }
+        clear = std::any_of(rows.begin(), rows.end(), [heats](const db::ClassRow &r) { return r.runHeat > heats; });
+        if (clear && confirm && !confirm())
+            return false;
+    }
+    if (clear) {
         const TxResult tx = RunInTransaction(conn_, [&]() -> bool {
             bool ok = true;
             db::ClassStore classes(conn_);

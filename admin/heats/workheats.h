@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace vm {
@@ -62,9 +63,12 @@ public:
     // Generate Work Heats From Run Order (run-heat mode): each listed class's
     // work heat from the fixed tables.
     bool generateWorkHeats(QString *error = nullptr);
-    // Change # of Heats: a smaller number clears the heats above it (both
-    // columns) in the event; the lists are built again.
-    bool changeHeatCount(int heats, QString *error = nullptr);
+    // Change # of Heats: a smaller number, when some class runs in a heat
+    // above it, asks `confirm` first; on Yes it clears the run heats and the
+    // work heats above it in the event, on No nothing changes (false, no
+    // error). When no class runs above it, nothing is cleared or asked. The
+    // lists are built again.
+    bool changeHeatCount(int heats, const std::function<bool()> &confirm, QString *error = nullptr);
 
 private:
     struct ClassInfo {

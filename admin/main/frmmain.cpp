@@ -839,7 +839,8 @@ void FrmMain::showRunOrder()
     if (!event)
         return;
     heats::DlgRunOrder dlg(*event, controller_.eventFamily(), this);
-    // Print and Export Excel take the order as the dialog shows it.
+    // Print and Export Excel take the heat's stored order, with the
+    // dialog's grid type, qualifier count and order of cars.
     auto optionsOf = [&dlg](const QString &heat, const QString &order) {
         reports::GridRunOrderOptions options;
         options.heat = heat.trimmed();
@@ -848,7 +849,6 @@ void FrmMain::showRunOrder()
             options.club = club->isChecked();
         if (auto *qualifiers = dlg.findChild<QLineEdit *>(QStringLiteral("tbOzmNumSS")))
             options.qualifiersPerHeat = qualifiers->text().trimmed().toInt();
-        options.shownOrder = dlg.shownOrder();
         return options;
     };
     // Print: the run order sheet of the dialog's heat, in the preview window.

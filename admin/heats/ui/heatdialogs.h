@@ -43,9 +43,6 @@ public:
     RunOrderModel &model() { return model_; }
     // "RESULTS" when Results Order is ticked, else "CAR".
     QString orderKind() const;
-    // The run order shown, stored or not: class and group ("ALL", "-100",
-    // "100+") per entry, in list order.
-    std::vector<std::pair<QString, QString>> shownOrder() const;
 
 signals:
     // Print and Export Excel of the order shown for a heat.

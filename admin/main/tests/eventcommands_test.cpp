@@ -683,8 +683,9 @@ TEST_P(EventCommands, TimeEditorOpensFromTheTreeForTheSelectedEntrant)
 }
 
 // Print and Export Excel of Grid Run Order right after Automate: the order
-// the dialog shows, though nothing is stored until OK.
-TEST_P(EventCommands, GridRunOrderPrintsAndExportsTheOrderShownRightAfterAutomate)
+// last stored for the heat, not the automated one, which is stored only by
+// a change of heat or OK.
+TEST_P(EventCommands, GridRunOrderPrintsAndExportsTheStoredOrderRightAfterAutomate)
 {
     const QString a = plainClass(0), b = plainClass(1);
     exec(QStringLiteral("UPDATE Classes SET Class_Run_Heat = 2"));
@@ -692,6 +693,13 @@ TEST_P(EventCommands, GridRunOrderPrintsAndExportsTheOrderShownRightAfterAutomat
     add(a, QStringLiteral("5"), QStringLiteral("M5"), QStringLiteral("Alder"));
     add(a, QStringLiteral("105"), QStringLiteral("M105"), QStringLiteral("Birch"));
     add(b, QStringLiteral("7"), QStringLiteral("M7"), QStringLiteral("Cedar"));
+    // The stored order of heat 1: B whole, then A whole.
+    exec(QStringLiteral("INSERT INTO GridHeat (GH_GridHeat, GH_Class, GH_DrNums, GH_ClassRunOrder, GH_NumberCarsClass) "
+                        "VALUES ('1', ?, 'ALL', 0, 1)"),
+         {b});
+    exec(QStringLiteral("INSERT INTO GridHeat (GH_GridHeat, GH_Class, GH_DrNums, GH_ClassRunOrder, GH_NumberCarsClass) "
+                        "VALUES ('1', ?, 'ALL', 1, 2)"),
+         {a});
     ASSERT_TRUE(openFixtureEvent());
     ASSERT_TRUE(QFile::copy(qEnvironmentVariable("VELMAR_DATA_SOURCE") + QStringLiteral("/GridRunOrderCl.dll"),
                             dataPath(QStringLiteral("GridRunOrderCl.dll"))));
@@ -713,10 +721,10 @@ TEST_P(EventCommands, GridRunOrderPrintsAndExportsTheOrderShownRightAfterAutomat
         return false;
     };
     window_->ui().mnuPrintGridRunOrder->trigger();
-    // Automate: A has a second driver, so its first drivers go first, then
-    // B's, then A's second drivers (B's second-driver group has no car).
-    // (The sheet's heading column shows "<class> 1st" of "<class> 1st Drivers".)
-    const QStringList heads = {a + QStringLiteral(" 1st"), b + QStringLiteral(" 1st"), a + QStringLiteral(" 2nd")};
+    // The stored order: B's car, then A's cars by number. (Automate would
+    // have given A's first drivers, B's, then A's second drivers, each
+    // headed "<class> 1st Drivers" or "<class> 2nd Drivers".)
+    const QStringList heads = {b, a, QString()};
     auto inOrder = [&heads](const QString &text, const QStringList &cars) {
         qsizetype at = 0;
         for (int i = 0; i < heads.size(); ++i) {
@@ -728,14 +736,16 @@ TEST_P(EventCommands, GridRunOrderPrintsAndExportsTheOrderShownRightAfterAutomat
         }
         return true;
     };
-    const QStringList drivers = {QStringLiteral("Alder"), QStringLiteral("Cedar"), QStringLiteral("Birch")};
+    const QStringList drivers = {QStringLiteral("Cedar"), QStringLiteral("Alder"), QStringLiteral("Birch")};
     EXPECT_TRUE(inOrder(sheet, drivers)) << sheet.toStdString();
+    EXPECT_FALSE(sheet.contains(QStringLiteral(" 1st Drivers"))) << sheet.toStdString();
     ASSERT_FALSE(workbook.isEmpty());
     QString error;
     const QString strings = vm::test::ZipPart(workbook, QStringLiteral("xl/sharedStrings.xml"), &error);
     EXPECT_TRUE(inOrder(strings, drivers)) << error.toStdString() << strings.toStdString();
-    // Nothing was stored: Cancel leaves the heat's stored order as it was.
-    EXPECT_EQ(ExecuteSql(db(), QStringLiteral("SELECT COUNT(*) FROM GridHeat")).scalar(0).toInt(), 0);
+    EXPECT_FALSE(strings.contains(QStringLiteral(" 1st Drivers"))) << strings.toStdString();
+    // Cancel leaves the heat's stored order as it was.
+    EXPECT_EQ(ExecuteSql(db(), QStringLiteral("SELECT COUNT(*) FROM GridHeat")).scalar(0).toInt(), 2);
 }
 
 TEST_P(EventCommands, HeatDialogsOpenFromTheirMenusAndTheLockMakesTheEventReadOnly)
