@@ -7,6 +7,7 @@
 #include "db/stores/heats/heatstore.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace vm::heats {
 
@@ -165,6 +166,27 @@ void WorkHeatPlanner::resetAll()
             continue;
         unassigned_ << HeatItem(c.designation, c.count);
     }
+    SortClassesList();
+}
+
+void WorkHeatPlanner::SortClassesList()
+{
+    // The key: the class's place in the table as "000" (-1, "-001", when
+    // the table has no such class), "|" and the item; sorted as text.
+    auto keyOf = [this](const QString &item) {
+        const QString d = ItemDesignation(item);
+        int place = -1;
+        for (size_t i = 0; i < classes_.size(); ++i) {
+            if (classes_[i].designation.trimmed().compare(d, Qt::CaseInsensitive) == 0) {
+                place = int(i);
+                break;
+            }
+        }
+        const QString digits = QString::number(std::abs(place)).rightJustified(3, QLatin1Char('0'));
+        return (place < 0 ? QStringLiteral("-") : QString()) + digits + QLatin1Char('|') + item;
+    };
+    std::stable_sort(unassigned_.begin(), unassigned_.end(),
+                     [&keyOf](const QString &a, const QString &b) { return keyOf(a) < keyOf(b); });
 }
 
 int WorkHeatPlanner::findOpenClassHeat(const QString &designation) const
@@ -262,6 +284,7 @@ bool WorkHeatPlanner::moveToUnassigned(int source, int index)
             }
         }
     }
+    SortClassesList();
     return true;
 }
 

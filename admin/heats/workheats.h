@@ -45,7 +45,13 @@ public:
 
     // Every list filled from the event's classes (in position order).
     bool BuildHeatLists(QString *error = nullptr);
+    // Reset All: the heat lists emptied, the unassigned list refilled and
+    // sorted.
     void resetAll();
+    // The unassigned list in the order of the class table (by position,
+    // designations compared trimmed and without regard to case); an item
+    // whose class the table does not hold comes first.
+    void SortClassesList();
     // Deals every class; the start heat is 1..heatCount. A message when the
     // ladies pass finds no open class heat.
     QString autoGenerate(int startHeat);
@@ -54,6 +60,8 @@ public:
     QStringList &heat(int k) { return heats_[size_t(k - 1)]; }
     const QStringList &heat(int k) const { return heats_[size_t(k - 1)]; }
     bool moveToHeat(int unassignedIndex, int heat);
+    // Double click in a heat: the item (and its ladies class when ladies
+    // move with open) back to the unassigned list, which is sorted again.
     bool moveToUnassigned(int heat, int index);
     // Backspace / Delete in a heat list: the item alone, no ladies move.
     bool moveToUnassignedPlain(int heat, int index);

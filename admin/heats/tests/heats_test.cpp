@@ -320,6 +320,13 @@ TEST_P(HeatsDb, WorkHeatPlannerDealsAndWrites)
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(p.heatCount(), 1);
     EXPECT_EQ(count("SELECT Class_Work_Heat FROM Classes WHERE Class_Designation = 'A'"), 2);
+
+    // A double click sends a class back and sorts the unassigned list by the
+    // class table: D, then A, back gives A before D.
+    ASSERT_TRUE(p.unassigned().isEmpty());
+    ASSERT_TRUE(p.moveToUnassigned(1, int(p.heat(1).indexOf("D[ 7]"))));
+    ASSERT_TRUE(p.moveToUnassigned(1, int(p.heat(1).indexOf("A[ 5]"))));
+    EXPECT_EQ(p.unassigned(), (QStringList{"A[ 5]", "D[ 7]"}));
 }
 
 TEST(HeatTables, LadiesPartnersAndWorkHeats)
@@ -347,6 +354,7 @@ TEST(HeatInfo, PairsOfHeatsOnTheClassTable)
     EXPECT_FALSE(m.stepWork(-1));
     ASSERT_TRUE(m.stepWork(1));
     EXPECT_EQ(m.workLabel(), "Work Heat  2");
+    EXPECT_EQ(m.runLabel(), "Run Heat 1"); // its picker was not stepped
     EXPECT_EQ(m.assigned(), QStringList{"A\t\t000"});
     EXPECT_EQ(m.unassigned(), (QStringList{"B\t\t001", "\t\t003"}));
     EXPECT_EQ(classes[1].workHeat, 0); // lost its work heat when listed

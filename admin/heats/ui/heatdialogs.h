@@ -74,7 +74,8 @@ public:
     Ui::DlgWorkHeats &ui() { return *ui_; }
     WorkHeatPlanner &planner() { return *planner_; }
     QListWidget *heatList(int heat) const;
-    int selectedHeat() const { return selected_; }
+    // The heat whose caption is bold, -1 when none is selected.
+    int GetSelectedHeat() const { return selected_; }
     void selectHeat(int heat);
 
 private:
