@@ -82,7 +82,7 @@ bool ClassStatusModel::apply(const QString &status, QStringList *announced, QStr
             return false;
         db::AnnounceStore notices(conn_);
         for (const QString &d : std::as_const(changed)) {
-            if (!notices.addUpdate(d.trimmed(), QString(), error))
+            if (!notices.PostAnnounceClassUpdate(d, error))
                 return false;
         }
         return true;

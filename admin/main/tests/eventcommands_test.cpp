@@ -867,7 +867,7 @@ TEST_P(EventCommands, ReportSelectionIsThePrintListNarrowedByTheBoundDriverSelec
     EXPECT_EQ(selected(), QStringList({a + QStringLiteral("/5")}));
 }
 
-TEST_P(EventCommands, StartUpUpdateCheckOffersOnlyANewerVersionWhenOnline)
+TEST_P(EventCommands, StartUpUpdateCheckOffersADifferingVersionWhenOnline)
 {
     vm::test::LocalHttpServer server;
     ASSERT_TRUE(server.ready()) << "python3 -m http.server did not start: " << server.output().toStdString();
@@ -894,7 +894,7 @@ TEST_P(EventCommands, StartUpUpdateCheckOffersOnlyANewerVersionWhenOnline)
         {true, QStringLiteral("99.0.0.0"), true},
         {false, QStringLiteral("99.0.0.0"), false},
         {true, adminops::SuiteVersionText(), false},
-        {true, QStringLiteral("0.0.0.1"), false},
+        {true, QStringLiteral("0.0.0.1"), true}, // an earlier version is offered too
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.version.toStdString() + (c.online ? " online" : " offline"));
