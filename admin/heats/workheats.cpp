@@ -103,12 +103,21 @@ QString WorkHeatPlanner::heatLabel(int heat) const
     return lettered() ? QString(QChar(64 + heat)) : QString::number(heat);
 }
 
-QString WorkHeatPlanner::RefreshHeatCaption(int heat) const
+QString WorkHeatPlanner::RefreshHeatCaption(int heat)
 {
+    if (heat < 1 || heat > heatCount_)
+        return QString();
     int total = 0;
     for (const QString &item : this->heat(heat))
         total += ItemCount(item);
-    return QStringLiteral("Heat ") + heatLabel(heat) + QLatin1Char('[') + QString::number(total) + QLatin1Char(']');
+    captions_[size_t(heat - 1)] =
+        QStringLiteral("Heat ") + heatLabel(heat) + QLatin1Char('[') + QString::number(total) + QLatin1Char(']');
+    return captions_[size_t(heat - 1)];
+}
+
+QString WorkHeatPlanner::caption(int heat) const
+{
+    return heat >= 1 && heat <= int(captions_.size()) ? captions_[size_t(heat - 1)] : QString();
 }
 
 void WorkHeatPlanner::RemoveClassFromClassesList(const QString &designation)
@@ -143,15 +152,20 @@ bool WorkHeatPlanner::BuildHeatLists(QString *error)
     std::stable_sort(classes_.begin(), classes_.end(),
                      [](const ClassInfo &a, const ClassInfo &b) { return a.position < b.position; });
     heats_.assign(size_t(heatCount_), QStringList());
+    captions_.assign(size_t(heatCount_), QString());
     resetAll();
     for (int k = 1; k <= heatCount_; ++k) {
+        int total = 0;
         for (const ClassInfo &c : classes_) {
             const bool inHeat = lettered() ? (c.heat == 2 * k - 1 || c.heat == 2 * k) : c.heat == k;
             if (!inHeat)
                 continue;
             heats_[size_t(k - 1)] << HeatItem(c.designation, c.count);
             RemoveClassFromClassesList(c.designation);
+            total += c.count;
         }
+        captions_[size_t(k - 1)] = QStringLiteral("Heat ") + heatLabel(k) + QStringLiteral(" [") + QString::number(total)
+                                   + QLatin1Char(']');
     }
     return true;
 }
@@ -160,6 +174,8 @@ void WorkHeatPlanner::resetAll()
 {
     for (QStringList &h : heats_)
         h.clear();
+    for (int k = 1; k <= heatCount_; ++k)
+        RefreshHeatCaption(k);
     unassigned_.clear();
     for (const ClassInfo &c : classes_) {
         if (hideZeroDrivers && c.count == 0)
@@ -202,6 +218,14 @@ int WorkHeatPlanner::findOpenClassHeat(const QString &designation) const
 }
 
 QString WorkHeatPlanner::autoGenerate(int startHeat)
+{
+    const QString message = dealClasses(startHeat);
+    for (int k = 1; k <= heatCount_; ++k)
+        RefreshHeatCaption(k);
+    return message;
+}
+
+QString WorkHeatPlanner::dealClasses(int startHeat)
 {
     resetAll();
     if (heatCount_ < 1)
@@ -261,10 +285,12 @@ bool WorkHeatPlanner::moveToHeat(int unassignedIndex, int target)
         for (qsizetype i = 0; partner > 0 && i < unassigned_.size(); ++i) {
             if (ItemDesignation(unassigned_.at(i)) == ladies) {
                 heat(partner) << unassigned_.takeAt(i);
+                RefreshHeatCaption(partner);
                 break;
             }
         }
     }
+    RefreshHeatCaption(target);
     return true;
 }
 
@@ -280,10 +306,12 @@ bool WorkHeatPlanner::moveToUnassigned(int source, int index)
         for (qsizetype i = 0; partner > 0 && i < heat(partner).size(); ++i) {
             if (ItemDesignation(heat(partner).at(i)) == ladies) {
                 unassigned_ << heat(partner).takeAt(i);
+                RefreshHeatCaption(partner);
                 break;
             }
         }
     }
+    RefreshHeatCaption(source);
     SortClassesList();
     return true;
 }
@@ -293,6 +321,7 @@ bool WorkHeatPlanner::moveToUnassignedPlain(int source, int index)
     if (source < 1 || source > heatCount_ || index < 0 || index >= heat(source).size())
         return false;
     unassigned_ << heat(source).takeAt(index);
+    RefreshHeatCaption(source);
     return true;
 }
 

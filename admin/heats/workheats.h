@@ -36,8 +36,13 @@ public:
     // Two-lane events in work-heat mode letter their heats (A = 1 and 2, ...).
     bool lettered() const { return family_ == 1 && !runMode_; }
     QString heatLabel(int heat) const;
-    // The heat's caption with its total counted anew: "Heat <label>[<total>]".
-    QString RefreshHeatCaption(int heat) const;
+    // The heat's caption with its total counted anew from its items:
+    // "Heat <label>[<total>]"; every change of a heat's list refreshes it.
+    QString RefreshHeatCaption(int heat);
+    // The caption as it stands: after the build "Heat <label> [<total>]"
+    // (the entrant counts of the heat's classes), after a change of the
+    // heat's list as RefreshHeatCaption made it.
+    QString caption(int heat) const;
 
     bool hideZeroDrivers = true;
     bool ignoreZero = false;
@@ -86,6 +91,7 @@ private:
         int position = 0;
     };
     int findOpenClassHeat(const QString &designation) const;
+    QString dealClasses(int startHeat);
     void RemoveClassFromClassesList(const QString &designation);
 
     DbConnection &conn_;
@@ -95,6 +101,7 @@ private:
     std::vector<ClassInfo> classes_;
     QStringList unassigned_;
     std::vector<QStringList> heats_;
+    std::vector<QString> captions_;
 };
 
 } // namespace vm::heats

@@ -284,13 +284,17 @@ TEST_P(HeatsDb, WorkHeatPlannerDealsAndWrites)
     ASSERT_TRUE(p.BuildHeatLists());
     EXPECT_EQ(p.heat(2), QStringList{"Z[ 0]"});
     EXPECT_EQ(p.unassigned().size(), 6);
+    // The build writes "Heat <n> [<total>]"; a change of the list, without
+    // the blank.
+    EXPECT_EQ(p.caption(2), "Heat 2 [0]");
     EXPECT_EQ(p.autoGenerate(2), QString());
     // Largest first from heat 2 (B 9, D 7, A 5), then smallest first (E 1,
     // C 2, F 3) going on from heat 2.
     EXPECT_EQ(p.heat(1), (QStringList{"A[  5]", "F[  3]"}));
     EXPECT_EQ(p.heat(2), (QStringList{"B[  9]", "E[  1]"}));
     EXPECT_EQ(p.heat(3), (QStringList{"D[  7]", "C[  2]"}));
-    EXPECT_EQ(p.RefreshHeatCaption(2), "Heat 2[10]");
+    EXPECT_EQ(p.caption(2), "Heat 2[10]");
+    EXPECT_EQ(p.caption(3), "Heat 3[9]");
     ASSERT_TRUE(p.write());
     EXPECT_EQ(count("SELECT Class_Run_Heat FROM Classes WHERE Class_Designation = 'F'"), 1);
     EXPECT_EQ(count("SELECT Class_Run_Heat FROM Classes WHERE Class_Designation = 'Z'"), 2); // not listed: kept

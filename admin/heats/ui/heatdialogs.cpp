@@ -307,7 +307,7 @@ void DlgWorkHeats::redraw()
     for (int k = 1; k <= int(lists_.size()); ++k) {
         lists_[size_t(k - 1)]->clear();
         lists_[size_t(k - 1)]->addItems(planner_->heat(k));
-        captions_[size_t(k - 1)]->setText(planner_->RefreshHeatCaption(k));
+        captions_[size_t(k - 1)]->setText(planner_->caption(k));
     }
 }
 
