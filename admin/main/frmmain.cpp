@@ -1075,7 +1075,7 @@ void FrmMain::showCreateFromMsr()
             controller_.CloseEvent();
     };
     dlg.openEvent = [this](const QString &path, int type, const QString &baseFile, bool create) -> DbConnection * {
-        const bool opened = create ? controller_.events().createNewEvent(path, {type, baseFile, QString()})
+        const bool opened = create ? controller_.events().CreateNewEvent(type, path, baseFile)
                                    : controller_.events().openFromMenu(path);
         return opened ? controller_.eventConnection() : nullptr;
     };

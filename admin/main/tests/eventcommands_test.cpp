@@ -113,6 +113,25 @@ protected:
     }
 };
 
+// An event made without questions: open at once, or "error creating
+// event...." and no event open.
+TEST_P(EventCommands, CreateNewEventOpensTheNewEventOrSaysItWasNotMade)
+{
+    messages_.messages.clear();
+    EXPECT_FALSE(controller_->events().CreateNewEvent(0, dataPath(QStringLiteral("no such folder/New.TMR")), QString()));
+    EXPECT_TRUE(messages_.messages.contains(QStringLiteral("error creating event....")))
+        << messages_.messages.join(u'|').toStdString();
+    EXPECT_EQ(controller_->eventConnection(), nullptr);
+
+    messages_.messages.clear();
+    const QString path = dataPath(QStringLiteral("Made.TMR"));
+    ASSERT_TRUE(controller_->events().CreateNewEvent(0, path, QString()))
+        << messages_.messages.join(u'|').toStdString();
+    EXPECT_NE(controller_->eventConnection(), nullptr);
+    EXPECT_EQ(controller_->state().eventFile, path);
+    EXPECT_FALSE(messages_.messages.contains(QStringLiteral("error creating event....")));
+}
+
 TEST_P(EventCommands, CompactEventFileKeepsTheEventAndItsTree)
 {
     const QString a = plainClass(0);
