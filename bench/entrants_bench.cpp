@@ -1,14 +1,15 @@
 // The entrant records on SQLite, against the floors they are held to:
 // - building the class and driver tree for 1,000 entrants in 60 classes,
 //   against its least work: the rows the tree needs read once, with the
-//   columns it takes, through the same row reader (the classes' designation,
-//   category and scoring, the categories, the entrants' id, class, number
-//   and names);
+//   columns it takes, through the same row readers (the classes'
+//   designation, category and scoring and the entrants' id, class, number
+//   and names through the lean row reader, the categories through the
+//   record reader);
 // - saving one entrant whose car number changes (8 runs move with it, bests
 //   recomputed, audit entry written), against one durable commit of one
 //   Driver row.
 // Ratios are printed from the medians of shuffled repetitions; the save is
-// held to 3, the tree's 2 is a goal it does not meet yet (2.3 to 3.0 times
+// held to 3, the tree's 2 is a goal it does not meet yet (2.2 to 2.3 times
 // its least work here).
 #include "core/datafolder.h"
 #include "core/messages.h"
@@ -96,12 +97,22 @@ void BM_ReadClassesAndDrivers(benchmark::State &state)
 {
     Bench &b = fixture();
     for (auto _ : state) {
-        const qint64 n = vm::bench::ReadAllAsText(
-            b.conn, {"SELECT Class_Designation, Class_Category, Class_Scoring FROM Classes"
-                     " ORDER BY Cl_Array_Position, Class_Category",
-                     "SELECT Category_ID, Category_Name FROM EventCategories ORDER BY Cat_Array_Position, Category_ID",
-                     "SELECT DR_ID, DR_ClassDes, DR_Number, DR_Name, DR_LName FROM Driver"});
-        if (n == 0)
+        // The categories through the record reader, the classes and the
+        // entrants through the lean row reader, as the tree reads them.
+        qint64 n = vm::bench::ReadAllAsText(
+            b.conn, {"SELECT Category_ID, Category_Name FROM EventCategories ORDER BY Cat_Array_Position, Category_ID"});
+        const auto take = [&](const SqlRowRef &row) {
+            for (int i = 0; i < row.count(); ++i)
+                n += row.toString(i).size();
+        };
+        const SqlResult classes = ExecuteSqlRowsTyped(
+            b.conn,
+            QStringLiteral("SELECT Class_Designation, Class_Category, Class_Scoring FROM Classes"
+                           " ORDER BY Cl_Array_Position, Class_Category"),
+            {}, take);
+        const SqlResult drivers = ExecuteSqlRowsTyped(
+            b.conn, QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number, DR_Name, DR_LName FROM Driver"), {}, take);
+        if (n == 0 || !classes.ok() || !drivers.ok())
             state.SkipWithError("floor read nothing");
         benchmark::DoNotOptimize(n);
     }

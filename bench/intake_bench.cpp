@@ -8,6 +8,8 @@
 // - BacklogFloor: the least work of that backlog: the same 10,000 renames,
 //   then the folder listed once and each file read, parsed and removed, in
 //   a plain loop.
+// The backlog and its floor are timed in turns, one of each after the
+// other (BM_BacklogInTurns).
 // The intake runs on its own timers and change notifications, with no pause
 // between records, in both of its benchmarks.
 // The program prints the ratio of the backlog to 10,000 single files, and
@@ -23,6 +25,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -105,32 +108,45 @@ void timeFiles(benchmark::State &state, int count)
     }
 }
 
-// The floor: the renames, one listing, each file read, parsed and removed.
-void BM_BacklogFloor(benchmark::State &state)
+// The backlog through the intake: 10,000 files staged outside the clock,
+// then renamed into place and taken in; its wall time into *us.
+bool Backlog(double *us)
 {
     Intake &in = intake();
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QStringList names = stageFiles(in, kBacklog);
-        state.ResumeTiming();
-        for (const QString &name : names)
-            QFile::rename(in.folder + QStringLiteral("/.") + name, in.folder + u'/' + name);
-        int taken = 0;
-        const QStringList listed = QDir(in.folder).entryList(QDir::Files);
-        for (const QString &name : listed) {
-            const QString path = in.folder + u'/' + name;
-            RunNotice notice;
-            if (ReadAnnounceFile(path, &notice) == AnnounceFileStatus::Ok && QFile::remove(path))
-                ++taken;
-        }
-        if (taken != kBacklog)
-            state.SkipWithError("the floor did not take every file");
-        // The intake's notifications of these files are served outside the
-        // clock.
-        state.PauseTiming();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        state.ResumeTiming();
+    const QStringList names = stageFiles(in, kBacklog);
+    const auto start = std::chrono::steady_clock::now();
+    vm::bench::PlantedSleep();
+    const bool ok = placeAndDrain(in, names);
+    *us = vm::bench::UsSince(start);
+    if (!ok)
+        std::fprintf(stderr, "the backlog's files were not all taken\n");
+    return ok;
+}
+
+// The floor: the same staging outside the clock, then the renames, one
+// listing, each file read, parsed and removed.
+bool BacklogFloor(double *us)
+{
+    Intake &in = intake();
+    const QStringList names = stageFiles(in, kBacklog);
+    const auto start = std::chrono::steady_clock::now();
+    for (const QString &name : names)
+        QFile::rename(in.folder + QStringLiteral("/.") + name, in.folder + u'/' + name);
+    int taken = 0;
+    const QStringList listed = QDir(in.folder).entryList(QDir::Files);
+    for (const QString &name : listed) {
+        const QString path = in.folder + u'/' + name;
+        RunNotice notice;
+        if (ReadAnnounceFile(path, &notice) == AnnounceFileStatus::Ok && QFile::remove(path))
+            ++taken;
     }
+    *us = vm::bench::UsSince(start);
+    // The intake's notifications of these files are served outside the
+    // clock.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (taken != kBacklog)
+        std::fprintf(stderr, "the floor took %d of %d files\n", taken, kBacklog);
+    return taken == kBacklog;
 }
 
 void BM_OneFile(benchmark::State &state)
@@ -138,30 +154,43 @@ void BM_OneFile(benchmark::State &state)
     timeFiles(state, 1);
 }
 
-void BM_Backlog(benchmark::State &state)
+// The backlog and its floor in turns (InTurns), after one of each outside
+// the clock: the folder has then held 10,000 files (its listing as large
+// as it stays) and the files' pages are in the cache. Timed apart, in
+// repetitions of their own, the two met the folder and the disk at
+// different moments: with other work on the machine one backlog took from
+// 0.6 to 1.3 s, the floor as much, and the ratio of their medians swung from
+// 1.25 to 1.66 between runs.
+vm::bench::InTurns g_backlog;
+
+void BM_BacklogInTurns(benchmark::State &state)
 {
-    timeFiles(state, kBacklog);
+    double us = 0;
+    if (!Backlog(&us) || !BacklogFloor(&us)) {
+        state.SkipWithError("the warm-up failed");
+        return;
+    }
+    g_backlog.run(state, Backlog, BacklogFloor);
 }
 
-BENCHMARK(BM_OneFile)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_Backlog)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_BacklogFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OneFile)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(5);
+// Once, 11 turns: the median of 11 of each.
+BENCHMARK(BM_BacklogInTurns)->Unit(benchmark::kMillisecond)->Iterations(11)->Repetitions(1)->UseManualTime();
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    static char repetitions[] = "--benchmark_repetitions=5";
+    static char repetitions[] = "--benchmark_repetitions=1";
     vm::bench::MedianReporter reporter;
     vm::bench::RunMedianBenchmarks(argc, argv, repetitions, [] { intake(); }, reporter);
     const double one = vm::bench::MedianUs(reporter, "BM_OneFile");
-    const double all = vm::bench::MedianUs(reporter, "BM_Backlog");
+    const double all = g_backlog.first.empty() ? 0 : vm::bench::MedianReporter::median(g_backlog.first);
     if (one > 0 && all > 0)
         std::printf("median one file %.1f us, backlog of %d %.1f us; ratio backlog / (%d x one file): %.2f\n", one,
                     kBacklog, all, kBacklog, all / (kBacklog * one));
-    vm::bench::verdicts().held("BM_Backlog / BM_BacklogFloor", all, vm::bench::MedianUs(reporter, "BM_BacklogFloor"),
-                               "us", 1.5);
+    g_backlog.print("BM_Backlog", "BM_BacklogFloor", 1.5);
     benchmark::Shutdown();
     return vm::bench::verdicts().exitStatus();
 }

@@ -225,7 +225,9 @@ int main(int argc, char **argv)
                         " event-wide pages): %.2f\n",
                         row / floor);
     }
-    // Not held: the tick takes 6 to 8 times the page's rows read once here.
+    // Not held: the tick takes 4.4 to 4.9 times the page's rows read once
+    // here, a third of it in writing the page file (making the new file
+    // and renaming it over the old one wait on the disk's journal).
     vm::bench::verdicts().goal("BM_LiveClassPageQueued / BM_ClassPageFloor",
                                vm::bench::MedianUs(reporter, "BM_LiveClassPageQueued"), floor, "us", 3.0);
     benchmark::Shutdown();

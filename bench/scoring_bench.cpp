@@ -154,8 +154,8 @@ int main(int argc, char **argv)
     const double passes = bench::MedianUs(reporter, "BM_BestTimesThenPositions");
     if (floor > 0 && passes > 0)
         std::printf("ratio BM_BestTimesThenPositions / BM_Floor (medians): %.2f\n", passes / floor);
-    // Not held: against the runs read through the lean reader it took 1.4
-    // to 2.5 times the floor here (over 1.5 in three runs of four).
+    // Not held: it took 1.46 to 2.03 times the floor here (over 1.5 in two
+    // runs of three).
     bench::verdicts().goal("BM_ScoreEvent / BM_Floor", bench::MedianUs(reporter, "BM_ScoreEvent"), floor, "us", 1.5);
     benchmark::Shutdown();
     return bench::verdicts().exitStatus();

@@ -3,14 +3,17 @@
 // fonts, widths and page set-up, straight through libxlsxwriter.
 //
 // Event: 1,000 entrants in 50 classes over 3 run heats, every one listed
-// (answer ALL). The program prints the ratio of the list to the floor as
-// its last line, from the medians of the repetitions (the limit: 1.5).
+// (answer ALL).
 //
 // The impound sheets of the same 1,000 entrants, their 50 classes in 10 grid
 // heats, against the floor of the same reads and cells written raw.
+//
+// Each workbook is timed in turns with its floor, one of each after the
+// other, and held to 1.5 times it by the medians of those turns.
 #include "medianratio.h"
 
 #include "benchevent.h"
+#include "core/safefile.h"
 #include "core/scratchmemory.h"
 #include "db/sqlexecutor.h"
 #include "spreadsheets/reports.h"
@@ -20,6 +23,8 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <xlsxwriter.h>
@@ -63,13 +68,28 @@ Event &event()
     return e;
 }
 
+// The workbook the library wrote at `made` put in place at `target` as the
+// program puts its own: read whole, landed beside the target and renamed
+// over it, durably (the safe file layer's WriteOutputFile). libxlsxwriter
+// writes only by name, so the least a workbook that is whole or not there
+// at all takes is that: a private scratch folder, the file, its landing.
+bool LandWorkbook(const QString &made, const QString &target)
+{
+    const QByteArray bytes = ReadFileSafely(made, -1);
+    return !bytes.isEmpty() && WriteOutputFile(target, bytes);
+}
+
 // The floor: the rows read once, the cells written straight through
-// libxlsxwriter with the list's formats, widths, titles and footers.
-void BM_RawCells(benchmark::State &state)
+// libxlsxwriter with the list's formats, widths, titles and footers, the
+// workbook landed as the program lands its own.
+bool RawCells(double *us)
 {
     Event &e = event();
-    const QByteArray path = QFile::encodeName(e.dir->filePath(QStringLiteral("raw.xlsx")));
-    for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    QTemporaryDir scratch;
+    const QString made = scratch.filePath(QStringLiteral("raw.xlsx"));
+    const QByteArray path = QFile::encodeName(made);
+    {
         const SqlResult r = ExecuteSql(
             e.conn, QStringLiteral("SELECT Driver.DR_Number, Driver.DR_ClassDes, Driver.DR_Name, Driver.DR_LName,"
                                    " Driver.DR_Manuf_1, Driver.DR_Car_Year, Driver.DR_Car_Make, Driver.DR_Car_Model,"
@@ -138,33 +158,42 @@ void BM_RawCells(benchmark::State &state)
         worksheet_set_margins(sheet, 0.3, 0.3, 0.5, 0.75);
         worksheet_center_horizontally(sheet);
         if (workbook_close(book) != LXW_NO_ERROR)
-            state.SkipWithError("raw workbook failed");
+            return false;
     }
+    if (!LandWorkbook(made, e.dir->filePath(QStringLiteral("raw.xlsx"))))
+        return false;
+    *us = bench::UsSince(start);
+    return true;
 }
 
 // The list: the heat answer, the reads, the sheet model, the cell writer
 // for every cell and the workbook written whole.
-void BM_RegistrationByLastName(benchmark::State &state)
+bool RegistrationByLastName(double *us)
 {
     Event &e = event();
     spreadsheets::ReportContext ctx = spreadsheets::CurrentContext(e.conn);
     ctx.folder = e.dir->path();
-    for (auto _ : state) {
-        vm::bench::PlantedSleep();
-        const spreadsheets::ReportOutcome o = spreadsheets::CreateRegistrationListByLastName(ctx, QStringLiteral("ALL"));
-        if (!o.written())
-            state.SkipWithError(qPrintable(o.message));
-    }
+    const auto start = std::chrono::steady_clock::now();
+    vm::bench::PlantedSleep();
+    const spreadsheets::ReportOutcome o = spreadsheets::CreateRegistrationListByLastName(ctx, QStringLiteral("ALL"));
+    *us = bench::UsSince(start);
+    if (!o.written())
+        std::fprintf(stderr, "registration list: %s\n", qPrintable(o.message));
+    return o.written();
 }
 
 // The impound floor: the grid heats, class names and each class's entrants
 // read as the sheets read them, every cell written straight through
-// libxlsxwriter with the sheets' fonts, widths and page set-up.
-void BM_RawImpoundCells(benchmark::State &state)
+// libxlsxwriter with the sheets' fonts, widths and page set-up, the
+// workbook landed as the program lands its own.
+bool RawImpoundCells(double *us)
 {
     Event &e = event();
-    const QByteArray path = QFile::encodeName(e.dir->filePath(QStringLiteral("raw-impound.xlsx")));
-    for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    QTemporaryDir scratch;
+    const QString made = scratch.filePath(QStringLiteral("raw-impound.xlsx"));
+    const QByteArray path = QFile::encodeName(made);
+    {
         const SqlResult grid = ExecuteSql(e.conn, QStringLiteral("SELECT GH_GridHeat, GH_Class, GH_ClassRunOrder"
                                                                  " FROM GridHeat ORDER BY GH_GridHeat, GH_ClassRunOrder"));
         const SqlResult names = ExecuteSql(e.conn, QStringLiteral("SELECT Class_Designation, Class_Name FROM Classes"
@@ -244,28 +273,65 @@ void BM_RawImpoundCells(benchmark::State &state)
             worksheet_center_horizontally(sheet);
         }
         if (workbook_close(book) != LXW_NO_ERROR)
-            state.SkipWithError("raw workbook failed");
+            return false;
     }
+    if (!LandWorkbook(made, e.dir->filePath(QStringLiteral("raw-impound.xlsx"))))
+        return false;
+    *us = bench::UsSince(start);
+    return true;
 }
 
 // The impound sheets: the reads, the sheet model and the workbook written whole.
-void BM_ImpoundSheets(benchmark::State &state)
+bool ImpoundSheets(double *us)
 {
     Event &e = event();
     spreadsheets::ReportContext ctx = spreadsheets::CurrentContext(e.conn);
     ctx.folder = e.dir->path();
-    for (auto _ : state) {
-        vm::bench::PlantedSleep();
-        const spreadsheets::ReportOutcome o = spreadsheets::CreateImpoundSheets(ctx);
-        if (!o.written())
-            state.SkipWithError(qPrintable(o.message));
-    }
+    const auto start = std::chrono::steady_clock::now();
+    vm::bench::PlantedSleep();
+    const spreadsheets::ReportOutcome o = spreadsheets::CreateImpoundSheets(ctx);
+    *us = bench::UsSince(start);
+    if (!o.written())
+        std::fprintf(stderr, "impound sheets: %s\n", qPrintable(o.message));
+    return o.written();
 }
 
-BENCHMARK(BM_RawCells)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
-BENCHMARK(BM_RawImpoundCells)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
-BENCHMARK(BM_ImpoundSheets)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
-BENCHMARK(BM_RegistrationByLastName)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+// Each workbook and its floor in turns (InTurns), after a warm-up of three
+// of each outside the clock (the statements prepared, the heap and the
+// workbook writer's buffers grown, the files' pages in the cache), so that
+// both meet the machine as it is at that moment: with other work running
+// the time of one workbook swings by half from one second to the next,
+// more than the two differ.
+constexpr int kWarmUp = 3;
+
+bench::InTurns g_registration, g_impound;
+
+void timeInTurns(benchmark::State &state, bench::InTurns &turns, bool (*program)(double *), bool (*floor)(double *))
+{
+    for (int w = 0; w < kWarmUp; ++w) {
+        double us = 0;
+        if (!program(&us) || !floor(&us)) {
+            state.SkipWithError("a warm-up run failed");
+            return;
+        }
+    }
+    turns.run(state, program, floor);
+}
+
+void BM_RegistrationInTurns(benchmark::State &state)
+{
+    timeInTurns(state, g_registration, RegistrationByLastName, RawCells);
+}
+
+void BM_ImpoundInTurns(benchmark::State &state)
+{
+    timeInTurns(state, g_impound, ImpoundSheets, RawImpoundCells);
+}
+
+// Once each, 41 turns (about 6 s for the list, 4 s for the sheets): the
+// median of 41 of each.
+BENCHMARK(BM_RegistrationInTurns)->Unit(benchmark::kMillisecond)->Iterations(41)->Repetitions(1)->UseManualTime();
+BENCHMARK(BM_ImpoundInTurns)->Unit(benchmark::kMillisecond)->Iterations(41)->Repetitions(1)->UseManualTime();
 
 } // namespace
 
@@ -273,13 +339,18 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     // The heap settings the workbook writer makes for itself hold for the
-    // raw floors too, from the first run on.
-    return bench::RunRatioBenchmarks(argc, argv,
-                                     [] {
-                                         KeepScratchMemory();
-                                         event();
-                                     },
-                                     {{"registration_list", "BM_RegistrationByLastName", "raw_cells", "BM_RawCells", 1.5},
-                                      {"impound_sheets", "BM_ImpoundSheets", "raw_impound_cells", "BM_RawImpoundCells", 1.5}},
-                                     [] {});
+    // raw floors too, from the first run on. One repetition: the turns give
+    // the medians.
+    static char repetitions[] = "--benchmark_repetitions=1";
+    bench::MedianReporter reporter;
+    bench::RunMedianBenchmarks(argc, argv, repetitions,
+                               [] {
+                                   KeepScratchMemory();
+                                   event();
+                               },
+                               reporter);
+    g_registration.print("registration_list", "raw_cells floor", 1.5);
+    g_impound.print("impound_sheets", "raw_impound_cells floor", 1.5);
+    benchmark::Shutdown();
+    return bench::verdicts().exitStatus();
 }

@@ -40,8 +40,10 @@ selfcheck_plan() {
     intake_bench) echo "5000 --benchmark_repetitions=1 --benchmark_filter=^BM_Backlog" ;;
     export_bench) echo "5000 --benchmark_repetitions=1" ;;
     recording_bench | twolane_bench) echo "5 --benchmark_repetitions=1 --benchmark_filter=^BM_InTurns/" ;;
-    scoring_bench | import_bench | reports_bench | sheets_bench | seasonpoints_bench)
+    scoring_bench | import_bench | reports_bench)
       echo "1000 --benchmark_repetitions=1" ;;
+    # Its floor takes half a second, and three times that is its limit.
+    seasonpoints_bench) echo "3000 --benchmark_repetitions=1" ;;
     timerline_bench) echo "11000 --runs=1 250" ;;
     *) echo "200 --benchmark_repetitions=1" ;;
   esac

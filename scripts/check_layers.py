@@ -153,6 +153,7 @@ WINDOW_FOLDERS = [
     "tools/utils/ui",  # VmUtils's window, the program and their tests
     "admin/signup/master/ui",  # master database windows, finders, maker kind picker
     "twolane/lanes",  # VmKas's windows, the program and their tests
+    "bench/endtoend",  # VmLive's window on a given event, for the end-to-end benchmark
 ]
 
 # Folders inside a window folder that hold headless code all the same: their

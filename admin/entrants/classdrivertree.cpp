@@ -9,6 +9,7 @@
 
 #include <QSet>
 #include <functional>
+#include <utility>
 
 namespace vm {
 
@@ -19,12 +20,23 @@ QString driverText(const QString &number, const QString &name)
     return QStringLiteral("#") + number + QLatin1Char(' ') + name;
 }
 
-QString fullName(const db::DriverListEntry &e)
+// "#<number> <first name> <last name>" of an entrant row, the names trimmed,
+// the last name left out when it is NULL; built in one piece.
+QString entrantText(const QString &number, const db::DriverListEntry &e)
 {
-    QString n = e.name.trimmed();
-    if (!e.lastNameNull)
-        n += QLatin1Char(' ') + e.lastName.trimmed();
-    return n;
+    const QStringView first = QStringView(e.name).trimmed();
+    const QStringView last = e.lastNameNull ? QStringView() : QStringView(e.lastName).trimmed();
+    QString t;
+    t.reserve(number.size() + first.size() + last.size() + 3);
+    t += QLatin1Char('#');
+    t += number;
+    t += QLatin1Char(' ');
+    t += first;
+    if (!e.lastNameNull) {
+        t += QLatin1Char(' ');
+        t += last;
+    }
+    return t;
 }
 
 } // namespace
@@ -40,17 +52,23 @@ QString ClassDriverTree::DesignationOfText(const QString &text)
     return t.trimmed();
 }
 
-int ClassDriverTree::addNode(int parent, int tag, const QString &key, const QString &text)
+int ClassDriverTree::appendNode(int parent, int tag, QString key, const QString &text)
 {
     TreeNode n;
     n.tag = tag;
-    n.key = key;
+    n.key = std::move(key);
     n.text = ShownText(text);
     n.parent = parent;
-    nodes_.append(n);
+    nodes_.append(std::move(n));
     const int index = int(nodes_.size()) - 1;
     if (parent >= 0)
         nodes_[parent].children.append(index);
+    return index;
+}
+
+int ClassDriverTree::addNode(int parent, int tag, const QString &key, const QString &text)
+{
+    const int index = appendNode(parent, tag, key, text);
     keys_.insert(key, index);
     return index;
 }
@@ -96,9 +114,14 @@ int ClassDriverTree::LoadClassNodes(DbConnection &event, bool showEmptyClasses, 
 
     db::ClassStore classStore(event);
     QVector<db::CategoryListRow> categories;
-    std::vector<db::ClassRow> classRows;
-    bool classesRead = false;
-    if (!classStore.categories(&categories, error) || (classRows = classStore.classes(&classesRead, error), !classesRead))
+    if (!classStore.categories(&categories, error))
+        return -1;
+    // A class's status gives its node a colour only where the event has the
+    // statuses; the column is read only then.
+    QHash<QString, db::StatusColour> colours;
+    const bool statuses = classStore.statusColours(&colours);
+    std::vector<db::TreeClassRow> classRows;
+    if (!classStore.treeClasses(statuses, &classRows, error))
         return -1;
     // The classes as the tree takes them: designation trimmed, rows with a
     // blank designation left out.
@@ -110,13 +133,11 @@ int ClassDriverTree::LoadClassNodes(DbConnection &event, bool showEmptyClasses, 
     };
     QVector<TreeClass> classes;
     classes.reserve(qsizetype(classRows.size()));
-    for (const db::ClassRow &row : classRows) {
+    for (const db::TreeClassRow &row : classRows) {
         const QString designation = row.designation.trimmed();
         if (!designation.isEmpty())
-            classes.append({designation, row.category.toInt(), row.scoring, row.status});
+            classes.append({designation, row.category, row.scoring, row.status});
     }
-    QHash<QString, db::StatusColour> colours;
-    const bool statuses = classStore.statusColours(&colours);
 
     // Categories, then classes under them, then the unclassed node.
     QHash<int, int> categoryNode; // Category_ID -> node
@@ -166,14 +187,21 @@ int ClassDriverTree::LoadClassNodes(DbConnection &event, bool showEmptyClasses, 
                    QStringLiteral("Unclassed Drivers ()"));
 }
 
-bool ClassDriverTree::BuildEventTree(DbConnection &event, bool showEmptyClasses)
+bool ClassDriverTree::BuildEventTree(DbConnection &event, bool showEmptyClasses,
+                                     const std::function<void(const QString &)> &progress)
 {
     QVector<db::DriverListEntry> drivers;
     QString error;
     const bool driversRead = db::DriverStore(event).listForTree(&drivers, &error);
+    // The rows come in class order: a class is taken once per run of rows
+    // with the same stored class.
     QSet<QString> withEntrants;
-    for (const db::DriverListEntry &d : drivers)
-        withEntrants.insert(d.classDes.trimmed());
+    const QString *previous = nullptr;
+    for (const db::DriverListEntry &d : drivers) {
+        if (!previous || d.classDes != *previous)
+            withEntrants.insert(d.classDes.trimmed());
+        previous = &d.classDes;
+    }
     const int unclassed = LoadClassNodes(event, showEmptyClasses, withEntrants, &error);
     if (unclassed < 0 || !driversRead) {
         showMessage(QStringLiteral("Error reading Driver record ") + error, MessageIcon::Critical);
@@ -185,6 +213,11 @@ bool ClassDriverTree::BuildEventTree(DbConnection &event, bool showEmptyClasses)
     QString lastClass;
     int target = -1;
     bool first = true;
+    // The class nodes that take entrants; each one's count is written once
+    // all its entrants are under it.
+    QVector<int> filled;
+    nodes_.reserve(nodes_.size() + drivers.size());
+    keys_.reserve(keys_.size() + drivers.size());
     for (const db::DriverListEntry &d : drivers) {
         QString cls = d.classDes.trimmed();
         if (cls.isEmpty())
@@ -193,21 +226,34 @@ bool ClassDriverTree::BuildEventTree(DbConnection &event, bool showEmptyClasses)
         if (number.isEmpty())
             number = QStringLiteral(" ");
         if (first || cls != lastClass) {
+            if (progress)
+                progress(QStringLiteral("Reading ") + cls);
             target = classNode(cls);
             lastClass = cls;
             first = false;
         }
         const int parent = target >= 0 ? target : unclassed;
         QString key = number + (target >= 0 ? cls : QStringLiteral("UD"));
-        if (keys_.contains(key)) {
+        // The key is filed with one look-up: a key already there stays with
+        // its first node, and this one gets the entrant's id after it.
+        const int node = int(nodes_.size());
+        const qsizetype keysBefore = keys_.size();
+        int &slot = keys_[key];
+        if (keys_.size() > keysBefore) {
+            slot = node;
+        } else {
             problems_ << QStringLiteral("driver key %1 is used twice").arg(key);
             key += QLatin1Char('\x1f') + QString::number(d.id);
+            keys_.insert(key, node);
         }
-        const int node = addNode(parent, DriverNode, key, driverText(number, fullName(d)));
+        if (nodes_[parent].children.isEmpty())
+            filled.append(parent);
+        appendNode(parent, DriverNode, std::move(key), entrantText(number, d));
         nodes_[node].driverId = d.id;
-        updateCount(parent);
         ++driverCount_;
     }
+    for (int c : filled)
+        updateCount(c);
     UpdateDriverCountCaption();
     return true;
 }

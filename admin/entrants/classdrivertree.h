@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVector>
 #include <QtGlobal>
+#include <functional>
 
 namespace vm {
 
@@ -42,8 +43,10 @@ public:
     // Rebuilds the whole tree from the event. showEmptyClasses: classes
     // without entrants get a node too. False when the classes or entrants
     // cannot be read (the tree then holds what was built, and the message
-    // "Error reading Driver record <error>" was shown).
-    bool BuildEventTree(DbConnection &event, bool showEmptyClasses);
+    // "Error reading Driver record <error>" was shown). progress is told
+    // "Reading <class>" at the first entrant and at each change of class.
+    bool BuildEventTree(DbConnection &event, bool showEmptyClasses,
+                        const std::function<void(const QString &)> &progress = {});
 
     const QVector<TreeNode> &nodes() const { return nodes_; }
     int driverCount() const { return driverCount_; }
@@ -86,6 +89,8 @@ private:
     static void GetClassStatusColor(const QHash<QString, db::StatusColour> &colours, const QString &status, int *colour,
                                     bool *bold);
     int addNode(int parent, int tag, const QString &key, const QString &text);
+    // addNode without filing the key (the caller files it).
+    int appendNode(int parent, int tag, QString key, const QString &text);
     void updateCount(int classIndex);
     void UpdateDriverCountCaption();
     QVector<TreeNode> nodes_;

@@ -175,7 +175,7 @@ QString ReadManufacturerDescription(DbConnection &db, int kind, int code)
         showMessage(QStringLiteral("Error reading manufacturer, ") + error);
         return QStringLiteral(" ");
     }
-    return found ? name : QStringLiteral(" ");
+    return found ? name : QString::fromLatin1("");
 }
 
 bool UpdateManufacturer(DbConnection &db, int kind, int code, const QString &name)

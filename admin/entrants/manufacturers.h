@@ -72,7 +72,8 @@ QString ManufacturerTableName(int kind);
 // The word of the add prompt: "Tire ", "Car ", "Shock ", "Oil ", "Muffler ",
 // "Spark Plug ", "Wheel "; and the prompt "Enter new <word>manufacturer".
 QString ManufacturerKindWord(int kind);
-// The name of a code as stored, or one blank when the code has no row.
+// The name of a code as stored; an empty text when the code has no row, one
+// blank when the kind has no table (or its read failed, after the message).
 QString ReadManufacturerDescription(DbConnection &kindDatabase, int kind, int code);
 // Writes one code's name, adding its row when needed. False without a
 // message for a kind outside 0..6; "Error updating manufacturer, <error>"

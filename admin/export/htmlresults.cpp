@@ -530,7 +530,6 @@ QString writeRankedPage(const QString &templ, const PageData &data, const PageSe
     out += QStringLiteral("</tr>");
     const QString mask = QStringLiteral("##0.000");
     const double noTimeAbove = index ? 8888 : 5888;
-    const QHash<QString, const PageDriver *> entries = firstEntries(data);
     double firstTime = 0, above = 0;
     int n = 0;
     for (const ResultRow &r : rows) {
@@ -542,10 +541,9 @@ QString writeRankedPage(const QString &templ, const PageData &data, const PageSe
             firstTime = ranked;
         out += rowClass(n);
         out += QStringLiteral("<TD align=\"center\">") + QString::number(n) + QStringLiteral("</TD>") + kCrLf;
-        // The class position of the entry: DR_CurrPos of the first Driver row
-        // of its class and car number.
-        const PageDriver *entry = entries.value(entryKey(d.classDes, d.number));
-        const QString pos = entry ? entry->currPos.trimmed() : QString();
+        // The class position of the entrant: the one stored for its member
+        // number (that of the first Driver row holding the number).
+        const QString pos = d.currPos.trimmed();
         if (index) {
             QString classText = d.classDes;
             if (r.classScoring == 1 && !d.classInxDes.isEmpty())
@@ -622,9 +620,15 @@ PageOutcome BuildHtmlResults(const QString &templ, const PageData &data, const P
         out.messages << QString::fromLatin1(kErrorGeneratingMessage);
         return out;
     }
-    // Without its template no page is made, whatever the report type.
+    // Without its template the class tables are not written: the full
+    // results page is then the top-times block alone, still offered for
+    // saving, and the raw and index pages are empty.
     if (templ.isNull()) {
-        out.messages << QString::fromLatin1(kMissingTemplateMessage) << QString::fromLatin1(kErrorGeneratingMessage);
+        out.messages << QString::fromLatin1(kMissingTemplateMessage);
+        if (reportType == FullResults)
+            out.page = WriteTopTimesOfDay(data, settings, rows);
+        else
+            out.messages << QString::fromLatin1(kErrorGeneratingMessage);
         return out;
     }
     switch (reportType) {

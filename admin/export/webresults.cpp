@@ -2,6 +2,7 @@
 
 #include "export/resultshelpers.h"
 
+#include "core/codepage.h"
 #include "core/numformat.h"
 #include "core/pagewriter.h"
 #include "core/profile.h"
@@ -521,6 +522,23 @@ WebRun WebGenerateResults(const PageData &data, int courses, int form, const Web
         sheet.setAlignment(1, 5, lastRow, 13, paper::xlCenter);
     }
     return run;
+}
+
+QByteArray WebOutputBytes(const WebRun &run)
+{
+    QByteArray out;
+    out.reserve(run.text.size());
+    for (const char32_t u : run.text.toUcs4()) {
+        bool ok = false;
+        const uchar byte = u <= 0xFFFF ? charToCp1252(QChar(char16_t(u)), &ok) : 0;
+        if (ok)
+            out += char(byte);
+        else if (run.form == TextForm)
+            out += '?';
+        else
+            out += "&#" + QByteArray::number(quint32(u)) + ';';
+    }
+    return out;
 }
 
 QString WebFinishMessage(const WebRun &run, const WebOptions &options, const QString &workbookPath)

@@ -83,4 +83,9 @@ QString FormatNum(double value, int width);
 // The closing message of a run.
 QString WebFinishMessage(const WebRun &run, const WebOptions &options, const QString &workbookPath);
 
+// The bytes of the run's file in the suite's single-byte code page (the page
+// declares no other): in the page forms a character the code page lacks is
+// a character reference, in the text form "?".
+QByteArray WebOutputBytes(const WebRun &run);
+
 } // namespace vm::resultspages

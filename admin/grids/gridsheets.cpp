@@ -70,7 +70,8 @@ QString cell(const QString &text) { return QStringLiteral("<TD>") + HtmlEscape(t
 
 QString GridSheetHeatText(const QString &caption)
 {
-    return caption.toUpper().remove(QStringLiteral("RUN HEAT:")).trimmed();
+    // The words go whatever their letter case; the heat keeps its own.
+    return QString(caption).remove(QStringLiteral("RUN HEAT:"), Qt::CaseInsensitive).trimmed();
 }
 
 QString GridSheetsPageName(const QString &heatText)
@@ -160,18 +161,13 @@ SingleGridSheet SingleGridSheetLines(const db::GridSheetSource &source, int heat
         if (!byCar.contains(k))
             byCar.insert(k, &d);
     }
-    // Cars above 99 that a partner on the page shows as its co-driver.
-    QSet<QString> shownAsCoDriver;
-    for (const db::GridSheetDriver *d : rows) {
-        if (Val(d->grid.number) < 100 && d->grid.otherNumber && !d->grid.otherNumber->trimmed().isEmpty())
-            shownAsCoDriver.insert(db::GridSheetClassKey(d->grid.classDes) + QChar(0) + d->grid.otherNumber->trimmed());
-    }
     QString lastClass;
     int n = 1;
     bool first = true;
     for (const db::GridSheetDriver *d : rows) {
-        const QString key = db::GridSheetClassKey(d->grid.classDes) + QChar(0) + d->grid.number.trimmed();
-        if (Val(d->grid.number) >= 100 && shownAsCoDriver.contains(key))
+        // A car of 100 or more is a shared car's second driver: it is only
+        // ever shown as its partner's co-driver line.
+        if (Val(d->grid.number) >= 100)
             continue;
         GridSheetLine line;
         line.gridNumber = n++;

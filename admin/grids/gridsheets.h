@@ -7,8 +7,9 @@
 // the page.
 //
 // Both pages are built from typed rows read once (db::ReadGridSheetSource)
-// and the heat's grid computed in memory: building or sending a page never
-// changes the grid positions stored in the event (a manual grid stays).
+// and the heat's grid computed from them; building a page stores nothing.
+// The uploads (publishing.h) store the heat's grid in the event first, so
+// a sent page and the stored grid always agree (a manual grid is replaced).
 // Every value on a page is HTML-escaped; a time that stands for no time
 // reads "No Time".
 

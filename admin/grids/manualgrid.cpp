@@ -33,8 +33,8 @@ QString UnmarkedCell(const QString &cell)
 
 QString ManualGridTimeText(double value)
 {
-    if (value >= kManualNoTimeFrom)
-        return QStringLiteral("No Time");
+    // A time that stands for no time shows its code (9999.997) as the
+    // officials know it from the event's own tables.
     return FormatNumber(value, QStringLiteral("#00.000"));
 }
 
@@ -69,7 +69,8 @@ ManualGridRow ManualGrid::rowOf(const db::ManualGridEntry &e, bool added) const
         row.time = e.carColor; // shown until the list is filled again
     } else {
         const double total = e.total.value_or(0.0);
-        // A total that stands for no time is no time, halved or not.
+        // A total that stands for no time keeps its code: halved it would
+        // read as a time (9999.997 / 2 = 4999.999).
         row.time = ManualGridTimeText(total >= kManualNoTimeFrom ? total : (ctx_.style == 1 ? total / 2 : total));
     }
     return row;

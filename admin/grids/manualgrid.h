@@ -44,7 +44,7 @@ struct ManualGridContext {
 };
 
 // The time column's text of a value, "#00.000"; a time that stands for no
-// time (9999.997 and above) reads "No Time".
+// time shows its code (9999.997, 10000.000).
 QString ManualGridTimeText(double value);
 
 class ManualGrid {

@@ -104,12 +104,19 @@ GridPublishOutcome PublishGridSheets(DbConnection &conn, const QString &runHeatC
     QString pageName;
     if (!pageNameFor(heatText, &pageName))
         return GridPublishOutcome::WriteFailed;
+    const int heat = qint16(HeatNumber(heatText));
+    // The upload always shows the heat's run order, and that order becomes
+    // the event's grid: every entrant off it, the heat's cars numbered from
+    // 1 (a heat without run order says so and leaves every position at 0).
+    QString err;
+    if (!SetAuditGridOrder(conn, QString::number(heat), 0, &err)) {
+        showMessage(QStringLiteral("Cannot set the grid of heat ") + heatText + QStringLiteral(": ") + err);
+        return GridPublishOutcome::ReadFailed;
+    }
     db::GridSheetSource source;
     if (!readSource(conn, &source, nullptr, nullptr))
         return GridPublishOutcome::ReadFailed;
-    const SingleGridSheet sheet = SingleGridSheetLines(source, qint16(HeatNumber(heatText)));
-    if (sheet.noRunOrder)
-        showMessage(QStringLiteral("Grid Run Order must be setup to get correct order for Audit Report"));
+    const SingleGridSheet sheet = SingleGridSheetLines(source, heat);
     const QString page =
         BuildGridSheetsPage(sheet, heatText, source.eventName, source.eventDate, styleSheetOf(ctx.profileText));
     return writeAndSend(heatText, pageName, GridSheetPageBytes(page), ctx);
@@ -123,6 +130,9 @@ GridPublishOutcome PublishKasGridSheets(DbConnection &conn, const QString &runHe
     QString pageName;
     if (!pageNameFor(heatText, &pageName))
         return GridPublishOutcome::WriteFailed;
+    // Every upload stores the heat's staging grid for the whole event first.
+    if (!ComputeGridPositions(conn, heat, options))
+        return GridPublishOutcome::ReadFailed;
     db::GridSheetSource source;
     ClassTable classes;
     int categories = 0;

@@ -45,9 +45,12 @@ enum class GridPublishOutcome {
     WriteFailed,     // a file could not be written
 };
 
-// "Upload" of the single-course grid window for the heat of `runHeatCaption`.
+// "Upload" of the single-course grid window for the heat of `runHeatCaption`:
+// stores the heat's run order as the event's grid (SetAuditGridOrder), then
+// writes and sends the page.
 GridPublishOutcome PublishGridSheets(DbConnection &conn, const QString &runHeatCaption, const PublishContext &ctx);
-// "Upload" of the two-lane grid window; `options` carries its co-driver choices.
+// "Upload" of the two-lane grid window; `options` carries its co-driver
+// choices. Stores the heat's staging grid (ComputeGridPositions) first.
 GridPublishOutcome PublishKasGridSheets(DbConnection &conn, const QString &runHeatCaption,
                                         const HeatGridOptions &options, const PublishContext &ctx,
                                         const QDate &today = QDate::currentDate());

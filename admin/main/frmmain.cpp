@@ -104,6 +104,9 @@ FrmMain::FrmMain(AdminController &controller, QWidget *parent)
         QString path;
         return GetEventFileName(this, mode, path, kind) ? path : QString();
     };
+    // A rebuild of the tree names each class it reaches above the tree; the
+    // driver count takes the label when the tree is drawn.
+    controller_.setTreeProgress([this](const QString &text) { ui_->lblOutlineInfo->setText(text); });
     ui_->tvwClassDriver->viewport()->installEventFilter(this);
     ui_->lstPrint->viewport()->setAcceptDrops(true);
     ui_->lstPrint->viewport()->installEventFilter(this);
@@ -173,6 +176,7 @@ FrmMain::FrmMain(AdminController &controller, QWidget *parent)
 FrmMain::~FrmMain()
 {
     delete deskWindow_;
+    controller_.setTreeProgress({});
     controller_.registration().setCheckInDeskHooks({}, {});
     controller_.registration().unloadCheckInDesk();
     delete ui_;
@@ -588,8 +592,10 @@ void FrmMain::drawTree()
                    + QLatin1Char('\x1f') + QString::number(n.colour) + (n.bold ? QLatin1Char('b') : QLatin1Char('-'))
                    + QLatin1Char('\x1f') + QString::number(n.children.size());
     const QString signature = now.join(QLatin1Char('\x1e'));
-    if (tree->property("vmSignature").toString() == signature && items_.size() == nodes.size())
+    if (tree->property("vmSignature").toString() == signature && items_.size() == nodes.size()) {
+        ui_->lblOutlineInfo->setText(controller_.tree().caption());
         return;
+    }
     QSet<QString> expanded;
     for (auto it = items_.constBegin(); it != items_.constEnd(); ++it)
         if (it.value()->isExpanded() && it.key() < nodes.size())

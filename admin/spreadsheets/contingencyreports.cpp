@@ -57,10 +57,13 @@ void writePaceHeads(paper::Workbook &book, int sheet, const PaperworkTexts &text
     }
 }
 
+// The sponsor's own penalty: 2 s a cone, the cone column a plain count,
+// whatever the event's cone and gate penalties are.
+constexpr qint64 kPaceConePenaltyMs = 2000;
+
 // The entrant's row of a day: its first three runs of the day's course, all
 // clean, fastest first; none otherwise. The sign-up is left to the caller.
-std::optional<PaceRow> paceRowOf(const db::PaperEntrant &e, const RunsByCar &byCar, int course,
-                                 const ScoringRules &rules)
+std::optional<PaceRow> paceRowOf(const db::PaperEntrant &e, const RunsByCar &byCar, int course)
 {
     const auto found = byCar.find({CarKey(e.classDes, e.number), course});
     if (found == byCar.end() || found->second.size() < 3)
@@ -70,7 +73,7 @@ std::optional<PaceRow> paceRowOf(const db::PaperEntrant &e, const RunsByCar &byC
     for (int r = 0; r < 3; ++r) {
         const db::RunRecord &run = *found->second[size_t(r)];
         clean = clean && run.status == StatClean;
-        row.ms[size_t(r)] = PenalisedTimeMs(rules, run.time, run.cone);
+        row.ms[size_t(r)] = PenaltySum(ToMs(run.time), qint64(run.cone), kPaceConePenaltyMs);
     }
     if (!clean)
         return std::nullopt;
@@ -118,10 +121,9 @@ ReportOutcome CreatePaceContingencyReport(const ReportContext &ctx)
     if (!ReadPaperworkTexts(&texts, &error))
         return ReportFailure(report, error);
     EventTitle event;
-    ScoringRules rules;
     std::vector<db::PaperEntrant> entrants;
     std::vector<db::RunRecord> runs;
-    if (!ReadEventTitle(*ctx.conn, &event, &error) || !ReadScoringRules(*ctx.conn, &rules, &error)
+    if (!ReadEventTitle(*ctx.conn, &event, &error)
         || !db::PaperworkStore(*ctx.conn).entrants(db::EntrantOrder::Stored, &entrants, &error)
         || !db::RunStore(*ctx.conn).eventRunsLean(&runs, &error))
         return ReportFailure(report, error);
@@ -142,7 +144,7 @@ ReportOutcome CreatePaceContingencyReport(const ReportContext &ctx)
         writePaceHeads(book, sheet, texts, event);
         std::vector<PaceRow> rows;
         for (const db::PaperEntrant &e : entrants) {
-            std::optional<PaceRow> row = paceRowOf(e, byCar, sheet, rules);
+            std::optional<PaceRow> row = paceRowOf(e, byCar, sheet);
             if (!row)
                 continue;
             auto known = letters.find(e.memberId);
@@ -215,7 +217,9 @@ ReportOutcome CreateContingencyList(const ReportContext &ctx)
     const QString tick = QString(QChar(0x221A)); // a check mark every standard font draws
     int row = 4;
     for (const db::PaperEntrant &e : entrants) {
-        const QString values[] = {e.name, e.lastName, e.memberId, e.address, e.city, e.state, e.zip.left(5)};
+        // As stored, blanks kept; the zip's first five characters.
+        const db::PaperEntrant::AsStored &p = e.stored;
+        const QString values[] = {p.name, p.lastName, p.memberId, p.address, p.city, p.state, p.zip.left(5)};
         for (int c = 0; c < 7; ++c)
             if (!values[c].isEmpty())
                 s.setValue(row, c, values[c]);

@@ -15,7 +15,7 @@ QString OzmIndexHeading(bool knockout, int transfers, const QTime &at)
 
 QString OzmCarKey(const QString &number, const QString &classDes)
 {
-    return standings::CarNumberField(number, 3) + u' ' + standings::PadRight(classDes, 5);
+    return CarNumberField(number, 3) + u' ' + standings::PadRight(classDes, 5);
 }
 
 OzmIndexList BuildOzmIndexList(const QString &heading, const QString &listText, const QString &number,

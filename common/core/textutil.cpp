@@ -55,6 +55,11 @@ QString RightAlignText(const QString &text, int width)
     return QString(width - text.size(), QLatin1Char(' ')) + text;
 }
 
+QString CarNumberField(const QString &number, int width)
+{
+    return number.size() >= width ? number : RightAlignText(number, width);
+}
+
 QString LeftAlignText(const QString &text, int width)
 {
     if (width <= 0)

@@ -32,6 +32,9 @@ QString PaymentMethodName(int code);
 // The text preceded by blanks to `width` characters; a longer text keeps only
 // its last `width` characters. A width of 0 or less gives the empty text.
 QString RightAlignText(const QString &text, int width);
+// A car number right-aligned in n characters; a longer number is kept whole
+// (the line grows by the extra characters), so car 1000 never reads 000.
+QString CarNumberField(const QString &number, int width);
 // The text followed by blanks to `width` characters; a longer text keeps only
 // its first `width` characters. A width of 0 or less gives the empty text.
 QString LeftAlignText(const QString &text, int width);

@@ -845,6 +845,9 @@ bool Engine::qualifierRows(QString *body, QString *error)
                 continue;
             }
             switch (f.placeholder) {
+            case Placeholder::Empty:
+                // Nothing, not even a separator: the later cells move left.
+                break;
             case Placeholder::ChalQualPos:
                 cell(QString::number(counter));
                 break;

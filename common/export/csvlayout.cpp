@@ -233,7 +233,12 @@ LayoutParse ParseCsvLayout(const QString &controlText, const LayoutColumns &colu
         CsvField f;
         f.text = text;
         const QString upper = text.toUpper();
-        if (!text.contains(QLatin1Char('%'))) {
+        if (qualifiers && &text == &fields.front()) {
+            // The qualifier mode never reads the field line's first field
+            // (the mode's own placeholder stands there): no cell, no check.
+            f.kind = FieldKind::Placeholder;
+            f.placeholder = Placeholder::Empty;
+        } else if (!text.contains(QLatin1Char('%'))) {
             f.kind = FieldKind::Column;
             f.column = knownColumn(rowColumns, text);
             if (f.column.isEmpty())

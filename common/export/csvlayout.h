@@ -47,7 +47,7 @@ enum class Placeholder {
     EventName, EventDate, EventNameDate, TotalCones, Blank, Y,
     ChalQualPos, ChalFinishPos,
     StoredChalPos, // the class upload's %OVERALLZDXTIME%: the stored DR_Chal_Pos ("1" without a time)
-    Empty // a placeholder the qualifier mode has no value for: one empty cell
+    Empty // qualifier mode: the first field, or a placeholder it has no value for: no cell at all
 };
 
 enum class FieldKind { Column, ExpandRuns, TimeStamp, CombTimes, Cat, Placeholder };

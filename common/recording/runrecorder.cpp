@@ -16,6 +16,7 @@
 #include "db/connection.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/event/deskeventstore.h"
+#include "db/stores/event/handovermarks.h"
 #include "db/stores/driver/driverstore.h"
 #include "db/stores/finish/finishtablestore.h"
 #include "db/stores/runs/runstore.h"
@@ -292,6 +293,7 @@ RunRecorder::RunRecorder(DbConnection &conn, const DeskEvent &ev, const DeskSett
       readAheadTimer_(std::make_unique<QTimer>()), probeTimer_(std::make_unique<QTimer>()),
       drainTimer_(std::make_unique<QTimer>())
 {
+    session_ = RandomFileSuffix();
     probeTimer_->setInterval(1000);
     QObject::connect(probeTimer_.get(), &QTimer::timeout, [this] { probeServer(); });
     drainTimer_->setSingleShot(true);
@@ -391,7 +393,7 @@ bool RunRecorder::keepUnsaved(const QString &text, const TxResult &tx, const Awa
     const bool known = std::any_of(awaiting_.cbegin(), awaiting_.cend(),
                                    [&](const Awaiting &a) { return a.kind == key.kind && a.key == key.key; });
     if (!known)
-        awaiting_ << key; // the caller writes the journal once the row holds the time
+        awaiting_ << keptItem(key.kind, key.key, key.firstOnEmptyList, key.drop); // the caller writes the journal once the row holds the time
     showAway();
     return true;
 }
@@ -402,7 +404,7 @@ int RunRecorder::keepCar(FinishRow row)
 {
     row.order = 0;
     row.keptKey = rowKey(row);
-    awaiting_ << Awaiting{Awaiting::Kind::Car, row.keptKey, false};
+    awaiting_ << keptItem(Awaiting::Kind::Car, row.keptKey, false, {});
     const int r = list_.appendRow(row);
     writeJournal();
     showAway();
@@ -418,9 +420,11 @@ bool RunRecorder::placeKeptCar(int r)
     const FinishRecord waiting = WaitingFinishRecord(row.number, row.classDes, row.name, row.car);
     QString error;
     int order = 0;
+    const Awaiting *kept = awaitingOf(Awaiting::Kind::Car, row.keptKey);
     const TxResult tx = RunInTransaction(conn_, [&] {
         error.clear();
-        return db::FinishTableStore(conn_).place(table, waiting, ev_.eventType() == 9, 0, &order, nullptr, &error);
+        return db::FinishTableStore(conn_).place(table, waiting, ev_.eventType() == 9, 0, &order, nullptr, &error)
+               && writeMarks({}, kept, order, &error);
     });
     if (!tx.committed()) {
         lastError_ = tx.error.isEmpty() ? error : tx.error;
@@ -456,6 +460,8 @@ namespace {
 
 // A journal line: tab-separated fields, each percent-encoded.
 constexpr int kJournalFields = 14;
+// Written since: the item's identity, its drop-file working file and line.
+constexpr int kJournalFieldsWithMarks = 17;
 
 QByteArray JournalField(const QString &text)
 {
@@ -472,14 +478,16 @@ QString JournalText(const QByteArray &field)
 // The journal holds the kept ones in the order they came, each with its row
 // as it is on the list: kind, whether it began the list, the finish table,
 // FN_Order (0: none yet), car number, class, name, car, member number, time
-// in thousandths (empty: none), run key, course, penalty and the row's key
-// (a car and its time share it).
+// in thousandths (empty: none), run key, course, penalty, the row's key (a
+// car and its time share it), the item's identity (KeptMarkName) and the
+// drop-file line of a time (working file and line; empty: none).
 void RunRecorder::writeJournal()
 {
     if (journal_.isEmpty())
         return;
     if (awaiting_.isEmpty() && foreignJournal_.isEmpty()) {
-        RemoveNameSafely(journal_);
+        if (RemoveNameSafely(journal_))
+            clearMarks();
         return;
     }
     const QString table = finishTable();
@@ -508,6 +516,9 @@ void RunRecorder::writeJournal()
             row->course ? QByteArray::number(*row->course) : QByteArray(),
             JournalField(row->penalty),
             QByteArray::number(a.key),
+            JournalField(a.keptId),
+            JournalField(a.drop.batch),
+            a.drop.isNull() ? QByteArray() : QByteArray::number(a.drop.line),
         };
         bytes += fields.join('\t') + '\n';
     }
@@ -532,6 +543,36 @@ bool RunRecorder::takeUpJournal()
         return false;
     }
     const QString table = finishTable();
+    // The items a store noted before the desk stopped (its journal not yet
+    // written again): stored, never again. The notes of each start whose
+    // items the journal holds, read at once.
+    QHash<QString, QString> stored; // note name -> FN_Order of its row
+    {
+        QSet<QString> sessions;
+        for (const QByteArray &line : bytes.split('\n')) {
+            const QList<QByteArray> f = line.split('\t');
+            if (f.size() >= kJournalFieldsWithMarks && !f[14].isEmpty())
+                sessions.insert(JournalText(f[14]).section(u',', 0, 0));
+        }
+        for (const QString &session : std::as_const(sessions)) {
+            QString error;
+            std::optional<QHash<QString, QString>> marks;
+            const TxResult tx = RunInTransaction(conn_, [&] {
+                marks = db::HandOverMarksStartingWith(conn_, db::KeptMarkPrefix(session), &error);
+                return marks.has_value();
+            });
+            if (!tx.committed()) {
+                lastError_ = QStringLiteral("The kept times in ") + journal_
+                             + QStringLiteral(" cannot be checked against the event: ") + tx.describe(error)
+                             + QStringLiteral(". They stay there for the next start.");
+                showMessage(lastError_, MessageIcon::Critical);
+                return false;
+            }
+            stored.insert(*marks);
+            keptSessions_.insert(session);
+        }
+    }
+    QHash<qint64, int> placedOrder; // the journal's key of a car stored -> its FN_Order
     int taken = 0;
     QHash<qint64, qint64> keys; // the journal's keys to this start's
     for (const QByteArray &line : bytes.split('\n')) {
@@ -545,7 +586,21 @@ bool RunRecorder::takeUpJournal()
             continue;
         }
         const bool isCar = f[0] == "car";
-        const int order = f[3].toInt();
+        const qint64 oldKey = f[13].toLongLong();
+        const bool marked = f.size() >= kJournalFieldsWithMarks;
+        const QString keptId = marked ? JournalText(f[14]) : QString();
+        DropLineKey drop;
+        if (marked && !f[15].isEmpty())
+            drop = DropLineKey{JournalText(f[15]), f[16].toInt()};
+        if (!keptId.isEmpty() && stored.contains(db::KeptMarkName(keptId, isCar))) {
+            // Stored before the stop: its row is the finish table's.
+            if (isCar)
+                placedOrder.insert(oldKey, stored.value(db::KeptMarkName(keptId, isCar)).toInt());
+            continue;
+        }
+        int order = f[3].toInt();
+        if (order == 0)
+            order = placedOrder.value(oldKey);
         FinishRow kept;
         kept.order = order;
         kept.number = JournalText(f[4]);
@@ -563,14 +618,13 @@ bool RunRecorder::takeUpJournal()
         // The row: the one a car or time kept before with the same key was
         // put on, the finish table's row of a listed car, or a new one at
         // the end.
-        const qint64 oldKey = f[13].toLongLong();
         int r = 0;
         for (int i = list_.dataRowCount(); i >= 1 && !r; --i) {
             const FinishRow &row = list_.row(i);
             if ((row.keptKey && keys.value(oldKey) == row.keptKey) || (order > 0 && row.order == order))
                 r = i;
         }
-        Awaiting a{isCar ? Awaiting::Kind::Car : Awaiting::Kind::Time, 0, f[1] == "1"};
+        Awaiting a{isCar ? Awaiting::Kind::Car : Awaiting::Kind::Time, 0, f[1] == "1", keptId, drop};
         if (r) {
             FinishRow row = list_.row(r);
             // A listed car whose time is on its finish row was stored.
@@ -594,6 +648,8 @@ bool RunRecorder::takeUpJournal()
             list_.appendRow(kept);
         }
         keys.insert(oldKey, a.key);
+        if (a.keptId.isEmpty())
+            a.keptId = keptItem(a.kind, a.key, a.firstOnEmptyList, a.drop).keptId;
         awaiting_ << a;
         if (!isCar)
             ++taken;
@@ -666,11 +722,13 @@ void RunRecorder::drainAwaiting()
         } else if (r && list_.row(r).unsaved && !carNotPlaced(list_.row(r))) {
             const FinishRow row = list_.row(r);
             const QString text = FinishTimeText(row.time);
-            result = row.order > 0 ? storeFoundRow(r, text, row.time, row.timeStamp)
-                                   : storeAppendedRow(text, row.time, row.timeStamp, a.firstOnEmptyList, r);
+            result = row.order > 0 ? storeFoundRow(r, text, row.time, row.timeStamp, a.drop)
+                                   : storeAppendedRow(text, row.time, row.timeStamp, a.firstOnEmptyList, r, a.drop);
         }
         if (away_)
             break;
+        if (afterKeptStore_)
+            afterKeptStore_();
         if (!awaiting_.isEmpty() && awaiting_.first().kind == a.kind && awaiting_.first().key == a.key)
             awaiting_.removeFirst();
         writeJournal();
@@ -705,6 +763,97 @@ void RunRecorder::audit(const QString &line)
 {
     if (audit_)
         audit_->WriteAuditLine(line);
+}
+
+const RunRecorder::Awaiting *RunRecorder::awaitingOf(Awaiting::Kind kind, qint64 key) const
+{
+    if (!key)
+        return nullptr;
+    for (const Awaiting &a : awaiting_)
+        if (a.kind == kind && a.key == key)
+            return &a;
+    return nullptr;
+}
+
+RunRecorder::Awaiting RunRecorder::keptItem(Awaiting::Kind kind, qint64 key, bool firstOnEmptyList,
+                                            const DropLineKey &drop)
+{
+    // Noted only where a journal can list it.
+    if (journal_.isEmpty())
+        return Awaiting{kind, key, firstOnEmptyList, QString(), drop};
+    keptSessions_.insert(session_);
+    return Awaiting{kind, key, firstOnEmptyList, session_ + u',' + QString::number(key), drop};
+}
+
+bool RunRecorder::writeMarks(const DropLineKey &drop, const Awaiting *kept, int order, QString *error)
+{
+    // The line's note counts the lines handed over: they come in order.
+    if (!drop.isNull() && !doneBatches_.contains(drop.batch)
+        && !db::SetHandOverMark(conn_, db::DropFileMarkName(drop.batch), QString::number(drop.line + 1), error))
+        return false;
+    return !kept || kept->keptId.isEmpty()
+           || db::SetHandOverMark(conn_, db::KeptMarkName(kept->keptId, kept->kind == Awaiting::Kind::Car),
+                                  QString::number(order), error);
+}
+
+void RunRecorder::clearMarks()
+{
+    if (away_ || conn_.inTransaction())
+        return;
+    QString error;
+    for (auto it = keptSessions_.begin(); it != keptSessions_.end();) {
+        if (db::ClearHandOverMarksStartingWith(conn_, db::KeptMarkPrefix(*it), &error))
+            it = keptSessions_.erase(it);
+        else
+            ++it;
+    }
+    for (auto it = doneBatches_.begin(); it != doneBatches_.end();) {
+        if (db::ClearHandOverMark(conn_, db::DropFileMarkName(*it), &error))
+            it = doneBatches_.erase(it);
+        else
+            ++it;
+    }
+}
+
+std::optional<int> RunRecorder::dropLinesStored(const QString &batch)
+{
+    // Kept in the journal: while one of its lines waits, the lines after it
+    // were kept behind it (or refused), so the journal tells.
+    int kept = 0;
+    for (const Awaiting &a : awaiting_)
+        if (a.drop.batch == batch)
+            kept = std::max(kept, a.drop.line + 1);
+    if (kept > 0)
+        return kept;
+    if (away_)
+        return std::nullopt;
+    QString error;
+    std::optional<QString> mark;
+    const TxResult tx = RunInTransaction(conn_, [&] {
+        mark = db::HandOverMark(conn_, db::DropFileMarkName(batch), &error);
+        return mark.has_value();
+    });
+    if (!tx.committed()) {
+        lastError_ = tx.error.isEmpty() ? error : tx.error;
+        if (!tx.outcomeUnknown && (tx.connectionLost || conn_.connectionLostSeen())) {
+            goAway(tx);
+            showAway();
+        }
+        return std::nullopt;
+    }
+    return mark->toInt();
+}
+
+void RunRecorder::dropFileDone(const QString &batch)
+{
+    doneBatches_.insert(batch);
+    const bool waits = std::any_of(awaiting_.cbegin(), awaiting_.cend(),
+                                   [&](const Awaiting &a) { return a.drop.batch == batch; });
+    if (waits || away_ || draining_ || conn_.inTransaction())
+        return; // its note (if any) goes with the journal
+    QString error;
+    if (db::ClearHandOverMark(conn_, db::DropFileMarkName(batch), &error))
+        doneBatches_.remove(batch);
 }
 
 void RunRecorder::takeFinishedTime(const FinishedTime &time)
@@ -772,16 +921,17 @@ Intake RunRecorder::intake(const FinishedTime &time)
         return Intake::Challenge;
     }
     if (list_.dataRowCount() == 0 && !customer::IsNorvaleChair(ev_.chair))
-        return storeAppendedRow(text, time.time, stamp, true);
+        return storeAppendedRow(text, time.time, stamp, true, 0, time.drop);
     const int row = list_.nextWaitingRow();
     if (row < 0)
-        return storeAppendedRow(text, time.time, stamp, false);
-    return storeFoundRow(row, text, time.time, stamp);
+        return storeAppendedRow(text, time.time, stamp, false, 0, time.drop);
+    return storeFoundRow(row, text, time.time, stamp, time.drop);
 }
 
 Intake RunRecorder::storeAppendedRow(const QString &text, RunTime time, const QString &stamp, bool firstOnEmptyList,
-                                     int existing)
+                                     int existing, const DropLineKey &drop)
 {
+    const Awaiting *kept = existing ? awaitingOf(Awaiting::Kind::Time, list_.row(existing).keptKey) : nullptr;
     const QString table = finishTable();
     const double value = time.seconds();
     FinishRow row;
@@ -817,6 +967,8 @@ Intake RunRecorder::storeAppendedRow(const QString &text, RunTime time, const QS
         int order = 0;
         ok = db::FinishTableStore(conn_).place(table, rec, ev_.eventType() == 9, 0, &order, nullptr, &error);
         row.order = order;
+        if (ok)
+            ok = writeMarks(drop, kept, order, &error);
         if (!ok)
             lastError_ = error;
         return ok;
@@ -824,7 +976,7 @@ Intake RunRecorder::storeAppendedRow(const QString &text, RunTime time, const QS
     lastStoreAttempts_ = tx.attempts;
     if (!tx.committed()) {
         const qint64 key = existing ? rowKey(list_.row(existing)) : ++lastKey_;
-        keepUnsaved(text, tx, Awaiting{Awaiting::Kind::Time, key, firstOnEmptyList});
+        keepUnsaved(text, tx, Awaiting{Awaiting::Kind::Time, key, firstOnEmptyList, {}, drop});
         // The time is kept, marked unsaved; it holds no finish row yet.
         if (!existing) {
             row = timed;
@@ -862,11 +1014,14 @@ Intake RunRecorder::storeAppendedRow(const QString &text, RunTime time, const QS
     return Intake::Appended;
 }
 
-Intake RunRecorder::storeFoundRow(int r, const QString &text, RunTime time, const QString &stamp)
+Intake RunRecorder::storeFoundRow(int r, const QString &text, RunTime time, const QString &stamp,
+                                  const DropLineKey &drop)
 {
     const QString table = finishTable();
     const double value = time.seconds();
     const FinishRow listed = list_.row(r);
+    const Awaiting *kept = listed.keptKey ? awaitingOf(Awaiting::Kind::Time, listed.keptKey) : nullptr;
+    const DropLineKey line = drop.isNull() && kept ? kept->drop : drop;
     FinishRow row;
     StagedAnnounceFile file;
     RunSaved saved;
@@ -909,6 +1064,14 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, RunTime time, cons
         announce = ok && settings_.announceRawTime && allRunsMessage.isEmpty();
         if (announce)
             ok = announceFoundRun(file, row, value, count, saved, stored, reading, &error);
+        // With raw-time announcing off the run-row writer tells of the run
+        // it inserted.
+        if (ok && !settings_.announceRawTime && stored && saved.inserted) {
+            announce = true;
+            ok = announceInsertedRun(file, row, saved, &error);
+        }
+        if (ok)
+            ok = writeMarks(line, kept, row.order, &error);
         if (!ok)
             lastError_ = error;
         return ok;
@@ -916,7 +1079,7 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, RunTime time, cons
     lastStoreAttempts_ = tx.attempts;
     if (!tx.committed()) {
         const qint64 key = rowKey(listed);
-        keepUnsaved(text, tx, Awaiting{Awaiting::Kind::Time, key, false});
+        keepUnsaved(text, tx, Awaiting{Awaiting::Kind::Time, key, false, {}, line});
         keepRowUnsaved(r, listed, time, stamp, key);
         writeJournal();
         return Intake::Failed;
@@ -1015,6 +1178,18 @@ bool RunRecorder::announceFoundRun(StagedAnnounceFile &file, const FinishRow &ro
     if (hooks_->challengeType() > 0)
         notice.action = QStringLiteral("PrintChallenge");
     return ok && AddAnnounce(conn_, file, announceFolder_, notice, ev_.eventType() == 1, error);
+}
+
+// The notice of a run the run-row writer inserted (raw-time announcing off):
+// course 1, run 1, the raw time in the course-1 best and the corrected time
+// as total. An updated run is never told of here.
+bool RunRecorder::announceInsertedRun(StagedAnnounceFile &file, const FinishRow &row, const RunSaved &saved,
+                                      QString *error)
+{
+    RunNotice notice = InsertedRunNotice(row.classDes, row.number, row.timeStamp, saved, ev_.eventType() == 1);
+    if (hooks_->challengeType() > 0)
+        notice.action = QStringLiteral("PrintChallenge");
+    return AddAnnounce(conn_, file, announceFolder_, notice, ev_.eventType() == 1, error);
 }
 
 // A time that was not stored stays on its row, marked unsaved: the next time
@@ -1125,7 +1300,11 @@ bool RunRecorder::writeBackRow(int r, bool newRun)
     bool stored = false;
     RowRunState state = RowRunState::NotChecked;
     FinishRow shown;
+    StagedAnnounceFile file;
+    bool announced = false;
     const TxResult tx = RunInTransaction(conn_, [&] {
+        file.discard();
+        announced = false;
         saved = RunSaved();
         message.clear();
         stored = false;
@@ -1160,6 +1339,12 @@ bool RunRecorder::writeBackRow(int r, bool newRun)
                 in.newRun = newRun;
                 ok = SaveCombTimesRun(conn_, ev_, in, &saved, &error);
                 stored = ok;
+                // With raw-time announcing off the run writer tells of a
+                // run it inserted.
+                if (ok && saved.inserted && !settings_.announceRawTime) {
+                    announced = true;
+                    ok = announceInsertedRun(file, row, saved, &error);
+                }
             }
         }
         return ok;
@@ -1204,6 +1389,8 @@ bool RunRecorder::writeBackRow(int r, bool newRun)
         if (stored)
             changed.runId = saved.runId;
     });
+    if (announced)
+        publishNotice(file, car);
     if (!message.isEmpty())
         showMessage(message);
     return true;

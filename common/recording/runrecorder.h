@@ -45,11 +45,13 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QSet>
 #include <QStringList>
 #include "db/serverprobe.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QTimer;
 
@@ -116,6 +118,13 @@ public:
 
     // TimeIntake: JACTimer.
     void takeFinishedTime(const FinishedTime &time) override;
+    // A drop-file time is noted with what it stores, in the same transaction
+    // (VarName "DropFileTaken," + its working file: the lines handed over),
+    // or kept with it in the journal while the server is away; these say how
+    // far a drop file got (nullopt while the server cannot be asked) and
+    // take the note away once the file is done.
+    std::optional<int> dropLinesStored(const QString &batch) override;
+    void dropFileDone(const QString &batch) override;
     Intake JACTimer(const FinishedTime &time);
     // A typed text (keyboard, tools), read as a time here.
     Intake JACTimer(const QString &text);
@@ -168,6 +177,13 @@ public:
     // the next start takes it up (takeUpJournal, once the finish list is
     // loaded): its cars and times come back on the list and are stored, in
     // the order they came. Without a journal (empty) nothing is written.
+    //
+    // Each kept car and time has an identity that outlives the desk (this
+    // start's random part and its key); the transaction that stores it notes
+    // it in VarName ("KeptStored," + identity, the FN_Order of its row), so
+    // one stored just before a kill, whose journal still lists it, is known
+    // as stored when the journal is taken up and never stored again. The
+    // notes go with the journal.
     void setJournal(const QString &path) { journal_ = path; }
     const QString &journal() const { return journal_; }
     // The kept cars and times a journal holds; false (and lastError) when it
@@ -175,6 +191,9 @@ public:
     bool takeUpJournal();
     // How often the probe asks for the server while it is away (ms).
     void setServerProbeInterval(int ms);
+    // Tests: called after each kept car or time is stored (its transaction
+    // committed), before the journal is written again.
+    void setAfterKeptStoreHook(std::function<void()> hook) { afterKeptStore_ = std::move(hook); }
 
 private:
     // A car or time kept while the server is away: the key of its row
@@ -185,7 +204,18 @@ private:
         Kind kind = Kind::Time;
         qint64 key = 0;
         bool firstOnEmptyList = false;
+        QString keptId;   // the identity its store notes (empty: none yet)
+        DropLineKey drop; // the drop-file line of a time, if any
     };
+    // The kept car or time of that key; null when none waits.
+    const Awaiting *awaitingOf(Awaiting::Kind kind, qint64 key) const;
+    Awaiting keptItem(Awaiting::Kind kind, qint64 key, bool firstOnEmptyList, const DropLineKey &drop);
+    // Inside a store's transaction: its notes (the drop-file line, the kept
+    // item and the row it went to).
+    bool writeMarks(const DropLineKey &drop, const Awaiting *kept, int order, QString *error);
+    // Once the journal is gone: the notes of its items and of the drop files
+    // done meanwhile.
+    void clearMarks();
     // Nothing is tried on the server: it is away, or the kept cars and
     // times go first.
     bool keepingAll() const { return (away_ || draining_) && !drainStep_; }
@@ -207,11 +237,12 @@ private:
     void publishNotice(StagedAnnounceFile &file, const QString &text);
     void recoverNotices();
     Intake intake(const FinishedTime &time);
-    Intake storeFoundRow(int row, const QString &text, RunTime time, const QString &stamp);
+    Intake storeFoundRow(int row, const QString &text, RunTime time, const QString &stamp,
+                         const DropLineKey &drop = {});
     // A time with no waiting car: a new row at the end of the list, or the
     // kept row `existing` once the server is back.
     Intake storeAppendedRow(const QString &text, RunTime time, const QString &stamp, bool firstOnEmptyList,
-                            int existing = 0);
+                            int existing = 0, const DropLineKey &drop = {});
     void showTimedRow(int r, const FinishRow &row, const QString &text, const QString &allRunsMessage);
     bool findMovedEntrant(FinishRow &row, bool *hasDriver, QString *error, db::HeldEntrant *entrant);
     // The steps of storeFoundRow.
@@ -222,6 +253,7 @@ private:
                        bool *stored, QString *allRunsMessage, QString *error);
     bool announceFoundRun(StagedAnnounceFile &file, const FinishRow &row, double value, int count,
                           const RunSaved &saved, bool stored, const PenaltyReading &reading, QString *error);
+    bool announceInsertedRun(StagedAnnounceFile &file, const FinishRow &row, const RunSaved &saved, QString *error);
     void keepRowUnsaved(int r, const FinishRow &listed, RunTime time, const QString &stamp, qint64 key);
     void audit(const QString &line);
 
@@ -254,6 +286,10 @@ private:
     QList<Awaiting> awaiting_;
     QString journal_;
     QList<QByteArray> foreignJournal_; // journal lines of another finish table, kept as they were
+    QString session_;                  // this start's part of the kept items' identities
+    QSet<QString> keptSessions_;       // those whose notes may be in VarName
+    QSet<QString> doneBatches_;        // drop files done whose note waits for the server
+    std::function<void()> afterKeptStore_;
     std::unique_ptr<QTimer> probeTimer_;
     std::unique_ptr<QTimer> drainTimer_;
     ServerProbe probe_;

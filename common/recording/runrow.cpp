@@ -444,6 +444,27 @@ RunSaved ScoreRunMark(const ScoringRules &rules, const RunMark &mark)
     return scoredMark(rules, mark);
 }
 
+RunNotice InsertedRunNotice(const QString &classDes, const QString &number, const QString &timeStamp,
+                            const RunSaved &saved, bool eventType1)
+{
+    RunNotice notice;
+    notice.classDes = classDes;
+    notice.number = number;
+    notice.course = 1;
+    notice.run = 1;
+    notice.raw = NoticeTimeOf(saved.raw);
+    notice.status = saved.status;
+    notice.cones = saved.coneField;
+    notice.corrected = NoticeTimeOf(saved.corrected);
+    notice.c1Best = NoticeTimeOf(saved.raw);
+    notice.c2Best = RunTime::fromMs(0);
+    notice.hasC3Best = eventType1;
+    notice.total = NoticeTimeOf(saved.corrected);
+    notice.timeStamp = timeStamp;
+    notice.memberId = saved.memberId;
+    return notice;
+}
+
 RowRun RunFromFinishRow(const DeskEvent &ev, bool showPreRunNum, const FinishRow &row, RunInput *in,
                         QString *message, int runsBefore)
 {

@@ -6,6 +6,7 @@
 // CT_ID the insert gives; later changes of that row rewrite the run by its
 // CT_ID. So two runs of one car stamped in the same second stay two runs.
 
+#include "core/runnotice.h"
 #include "core/runtime.h"
 #include "results/bests.h"
 #include "results/scoringrules.h"
@@ -86,6 +87,12 @@ struct RunSaved {
 // error; nothing is shown.
 bool SaveCombTimesRun(DbConnection &conn, const DeskEvent &ev, const RunInput &in, RunSaved *out,
                       QString *error = nullptr);
+
+// The notice the run-row writer gives of a run it inserted while raw-time
+// announcing is off: course 1, run 1, the raw time in the course-1 best, 0
+// in the course-2 best and the corrected time as total.
+RunNotice InsertedRunNotice(const QString &classDes, const QString &number, const QString &timeStamp,
+                            const RunSaved &saved, bool eventType1);
 
 // The finish-list row to its run (UpdateCombTimeFromFinishList).
 enum class RowRun {

@@ -25,11 +25,6 @@ QString PadRight(const QString &text, int width)
     return LeftAlignText(text, width);
 }
 
-QString CarNumberField(const QString &number, int width)
-{
-    return number.size() >= width ? number : RightAlignText(number, width);
-}
-
 int TrophiesForClassSize(int entries)
 {
     if (entries <= 0)

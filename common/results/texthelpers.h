@@ -16,9 +16,6 @@ namespace vm::standings {
 // (PadLeft) or first (PadRight) n characters.
 QString PadLeft(const QString &text, int width);
 QString PadRight(const QString &text, int width);
-// A car number right-aligned in n characters; a longer number is kept whole
-// (the line grows by the extra characters), so car 1000 never reads 000.
-QString CarNumberField(const QString &number, int width);
 
 // 1 for 0 to 3 entries, 2 for 4 to 6, 3 for 7 to 9, then 4 + (n - 10) / 4.
 int TrophiesForClassSize(int entries);

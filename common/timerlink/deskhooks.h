@@ -26,22 +26,47 @@ enum class TimeSource { Timer, DropFile, ManualBox, TestTool, ChallengeBox };
 // text it arrived as (the shortest decimal text, the fixed-width timer's 7
 // characters, or what was typed), which the audit log and the operator's
 // lists show. A typed text that is not a time has no time.
+// The drop-file line a time came from: the working file's name (its random
+// part) and the line's place in the file as it was read (from 0).
+struct DropLineKey {
+    QString batch; // empty: the time did not come from a drop file
+    int line = -1;
+    bool isNull() const { return batch.isEmpty(); }
+    bool operator==(const DropLineKey &o) const { return batch == o.batch && line == o.line; }
+};
+
 struct FinishedTime {
     QString text;
     TimeSource source = TimeSource::Timer;
     RunTime time;
+    DropLineKey drop;
     bool operator==(const FinishedTime &o) const
     {
-        return text == o.text && source == o.source && time == o.time;
+        return text == o.text && source == o.source && time == o.time && drop == o.drop;
     }
 };
 
 // The time intake of the desk (JACTimer): gives the time to the first
 // waiting row of the finish list or to the challenge panes.
+//
+// A time from a drop file carries its line (FinishedTime::drop); an intake
+// that stores it notes the line with what it stores, in the same
+// transaction (or journal write), so that the reader started again after a
+// kill hands over the lines after it and none before it again.
 class TimeIntake {
 public:
     virtual ~TimeIntake() = default;
     virtual void takeFinishedTime(const FinishedTime &time) = 0;
+    // How many lines of the drop file `batch` (from its first) were handed
+    // over and stored or kept; nullopt when that cannot be told now (the
+    // server away): the reader then waits.
+    virtual std::optional<int> dropLinesStored(const QString &batch)
+    {
+        Q_UNUSED(batch);
+        return 0;
+    }
+    // Every line of `batch` is taken and its working file gone: its note may go.
+    virtual void dropFileDone(const QString &batch) { Q_UNUSED(batch); }
 };
 
 // The desk's audit log: one entry text (11-character tag and details) per
@@ -117,6 +142,9 @@ public:
     // Draws the running clock of a slot over its finish-list row (or the RA label).
     virtual void showCarOnCourseClock(int slot, qint64 elapsedMs) = 0;
     virtual void showOneStartClock(const QString &text) = 0;  // lbDisplayOneStart
+    // RaceAmerica: the label lbDisplayRA of a slot shows its running clock
+    // or the last time it timed.
+    virtual void showRaClock(int, const QString &) {}
     // The clock board (RA labels, floating boxes, cars on course) changed.
     virtual void clockBoardChanged() {}
 

@@ -88,6 +88,7 @@ bool DropFileReader::readOne(const QString &path, DropFilePoll &out)
     }
     out.readPath = path;
     out.workPath = work;
+    out.batch = QFileInfo(work).fileName().mid(workPrefix().size());
     out.lines = Cp1252Lines(bytes);
     return true;
 }
@@ -114,7 +115,17 @@ bool DropFileReader::takeUpWorkFile(const QString &folder, DropFilePoll &out)
     }
     out.readPath = path;
     out.workPath = path;
+    out.batch = QFileInfo(path).fileName().mid(workPrefix().size());
+    out.leftBefore = true;
     out.lines = Cp1252Lines(bytes);
+    // "#taken <n>": the lines before the n-th were acted on.
+    static const QString kTaken = QStringLiteral("#taken ");
+    if (!out.lines.isEmpty() && out.lines.first().startsWith(kTaken)) {
+        bool number = false;
+        const int n = out.lines.first().mid(kTaken.size()).toInt(&number);
+        out.lines.removeFirst();
+        out.firstLine = number && n > 0 ? n : 0;
+    }
     return true;
 }
 
@@ -122,15 +133,16 @@ bool DropFileReader::keepFrom(const DropFilePoll &poll, int line)
 {
     if (poll.workPath.isEmpty() || line <= 0)
         return true;
-    if (line >= poll.lines.size())
-        return finish(poll);
-    QByteArray rest;
+    // The last line too: the working file, holding no line any more, stays
+    // until finish(), so that what the desk does for a finished file (its
+    // store's note taken away) comes before the file goes.
+    QByteArray rest = QByteArrayLiteral("#taken ") + QByteArray::number(poll.firstLine + line) + QByteArrayLiteral("\r\n");
     for (int i = line; i < poll.lines.size(); ++i)
         rest += toCp1252(poll.lines[i]) + QByteArrayLiteral("\r\n");
-    // Renamed into place without waiting for the disk: the record is made
-    // the moment the rename is, so that the line is acted on at once after
-    // it (a flush of the folder in between would be a moment in which a
-    // kill leaves a line recorded as taken but never acted on).
+    // Renamed into place without waiting for the disk: a line whose store
+    // is noted by the desk is known as taken there, and for the others a
+    // late record only means the line may run once more after a crash of
+    // the whole PC.
     if (ReplaceFileAtomically(poll.workPath, rest, 0600))
         return true;
     takeUpAgain(poll);

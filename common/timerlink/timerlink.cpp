@@ -14,13 +14,15 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 namespace vm {
 
 namespace {
 
 QString paneText(const ChallengePaneView &pane, const QString &value)
 {
-    return RightAlignText(pane.carNo, 3) + QLatin1Char(' ') + RightAlignText(pane.carClass, 5) + QStringLiteral(", ")
+    return CarNumberField(pane.carNo, 3) + QLatin1Char(' ') + RightAlignText(pane.carClass, 5) + QStringLiteral(", ")
            + pane.name + QStringLiteral(", ") + value;
 }
 
@@ -96,6 +98,9 @@ void TimerLink::drawClocks()
         } else if (slot <= 1 && !raOrChrono && context_.eventType == 5) {
             if (hooks_.challengePane(slot).carClass != QLatin1String("BYE"))
                 hooks_.setChallengePaneTime(slot, text);
+        } else if (type == TimerType::RaceAmerica) {
+            pairing_.board().raLabel[size_t(slot)] = text;
+            hooks_.showRaClock(slot, text);
         } else {
             hooks_.showCarOnCourseClock(slot, el);
         }
@@ -112,22 +117,49 @@ void TimerLink::pollDropFile()
         qWarning().noquote() << p;
         hooks_.appendDebugText(p);
     }
-    // Each line is recorded as taken (the working file keeps only the lines
-    // after it) before it is acted on, so a desk started again after a kill
-    // never hands it over a second time. A line whose taking could not be
-    // recorded waits in the working file for the next poll.
-    for (int i = 0; i < poll.lines.size(); ++i) {
-        if (!dropReader_.keepFrom(poll, i + 1))
+    // Where the lines begin: a working file an earlier run of the desk left
+    // may hold lines whose times the store already has (the desk was killed
+    // after the store and before the working file said so); the store says
+    // how far it got, and until it can say, the file waits.
+    int from = poll.firstLine;
+    if (poll.leftBefore && !poll.lines.isEmpty()) {
+        const std::optional<int> stored = intake_.dropLinesStored(poll.batch);
+        if (!stored) {
+            dropReader_.retryLater(poll);
             return;
-        processTimeSend(poll.lines[i]);
+        }
+        from = std::max(from, *stored);
     }
+    for (int i = 0; i < poll.lines.size(); ++i) {
+        const int place = poll.firstLine + i;
+        if (place < from)
+            continue;
+        const QString &line = poll.lines[i];
+        const DropCommand c = ParseDropLine(line, timerType());
+        // A time goes to the store with its line's identity, and the store
+        // notes the line with the time: the working file says so after the
+        // time is taken. Every other line acts on the desk alone (its lists,
+        // the timer buffer), which a kill does not keep: it is recorded as
+        // taken first, so that it never runs twice.
+        const bool stored = c.kind == DropCommand::Time || c.kind == DropCommand::JacTime
+                            || c.kind == DropCommand::Assign;
+        if (!stored && !dropReader_.keepFrom(poll, i + 1))
+            return;
+        carryOut(c, line, DropLineKey{poll.batch, place});
+        if (stored && !dropReader_.keepFrom(poll, i + 1))
+            return;
+    }
+    // The store's note of the file goes first: a kill in between leaves a
+    // working file that holds no line, read again for nothing.
+    if (!poll.batch.isEmpty())
+        intake_.dropFileDone(poll.batch);
     dropReader_.finish(poll);
 }
 
 void TimerLink::processTimeSend(const QString &line)
 {
     const DropCommand c = ParseDropLine(line, timerType());
-    carryOut(c, line);
+    carryOut(c, line, DropLineKey());
 }
 
 void TimerLink::scrollIfRows()
@@ -136,7 +168,7 @@ void TimerLink::scrollIfRows()
         hooks_.scrollFinishListToEnd();
 }
 
-void TimerLink::carryOut(const DropCommand &c, const QString &line)
+void TimerLink::carryOut(const DropCommand &c, const QString &line, const DropLineKey &drop)
 {
     switch (c.kind) {
     case DropCommand::Rejected: {
@@ -151,7 +183,7 @@ void TimerLink::carryOut(const DropCommand &c, const QString &line)
         return;
     case DropCommand::Time:
     case DropCommand::JacTime:
-        intake_.takeFinishedTime({c.text, TimeSource::DropFile, c.time});
+        intake_.takeFinishedTime({c.text, TimeSource::DropFile, c.time, drop});
         return;
     case DropCommand::BarCode: {
         QString car, cls;
@@ -183,7 +215,7 @@ void TimerLink::carryOut(const DropCommand &c, const QString &line)
             else
                 hooks_.addCarToFinishListBox((car + cls).toUpper(), row, QStringLiteral("INSERT"));
         }
-        intake_.takeFinishedTime({c.text, TimeSource::DropFile, c.time});
+        intake_.takeFinishedTime({c.text, TimeSource::DropFile, c.time, drop});
         hooks_.hiliteFinishRow();
         return;
     }

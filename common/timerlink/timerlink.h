@@ -106,7 +106,7 @@ private:
     void runTimerBuffer();
     void treeLine(const TreeLine &line);
     void jacTime(const FinishedTime &t);
-    void carryOut(const DropCommand &c, const QString &line);
+    void carryOut(const DropCommand &c, const QString &line, const DropLineKey &drop);
     void scrollIfRows();
     void sendDisplay(const QString &shown);
     bool fixedWidth() const;

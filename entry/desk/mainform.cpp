@@ -32,6 +32,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QColor>
+#include <QPalette>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCloseEvent>
@@ -150,6 +152,9 @@ void Mainform::buildControls()
         box->hide();
         lbDisplay_[i++] = box;
     }
+    i = 0;
+    for (QLabel *label : { ui_->lbDisplayRA_0, ui_->lbDisplayRA_1, ui_->lbDisplayRA_2, ui_->lbDisplayRA_3 })
+        lbDisplayRA_[i++] = label;
     tbEdit_ = ui_->tbEdit;
     tbEdit_->setParent(lstFinish_->viewport());
     tbEdit_->setFont(grid);
@@ -440,11 +445,22 @@ bool Mainform::eventFilter(QObject *watched, QEvent *event)
     if (type == QEvent::KeyPress && (qobject_cast<QAbstractButton *>(watched) || qobject_cast<QComboBox *>(watched))
         && windowKey(static_cast<QKeyEvent *>(event)))
         return true;
+    if (watched == lstFinish_ && (type == QEvent::FocusIn || type == QEvent::FocusOut)) {
+        // The data cells are white while the list has the focus, in the
+        // menu colour while it has not.
+        QPalette colours = lstFinish_->palette();
+        colours.setColor(QPalette::Base,
+            type == QEvent::FocusIn ? QColor(Qt::white) : QApplication::palette("QMenu").color(QPalette::Window));
+        lstFinish_->setPalette(colours);
+    }
     if (watched == lstFinish_ && type == QEvent::KeyPress) {
         if (finishListKey(static_cast<QKeyEvent *>(event)))
             return true;
     } else if (watched == tbEdit_ && type == QEvent::KeyPress) {
         if (editBoxKey(static_cast<QKeyEvent *>(event)))
+            return true;
+    } else if (watched == ui_->lstdebugEvent && type == QEvent::KeyPress) {
+        if (importListKey(static_cast<QKeyEvent *>(event)->key()))
             return true;
     } else if (lstFinish_ && watched == lstFinish_->viewport()
         && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
@@ -632,6 +648,12 @@ std::array<QString, 4> Mainform::clockTags() const
 void Mainform::showOneStartClock(const QString &text)
 {
     lbDisplayOneStart_->setText(text);
+}
+
+void Mainform::showRaClock(int slot, const QString &text)
+{
+    if (slot >= 0 && slot <= 3)
+        lbDisplayRA_[slot]->setText(text);
 }
 
 void Mainform::showCarsOnCourse(const QString &text)

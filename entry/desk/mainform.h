@@ -90,11 +90,15 @@ public:
     // The Tags of the clock boxes 0 to 3: the finish-list row each stands for.
     std::array<QString, 4> clockTags() const;
     void showOneStartClock(const QString &text) override;
+    void showRaClock(int slot, const QString &text) override;
     void showCarsOnCourse(const QString &text) override;
     void addTreeListLine(const QString &line) override;
     // Where the right button of the start-line tool reads timer lines from
     // (an open-file dialog unless set).
     void setLogFileChooser(std::function<QString()> chooser) { chooseLogFile_ = std::move(chooser); }
+    // Where the run import list's questions are answered (an input box
+    // unless set): the prompt in, the typed answer out.
+    void setTextPrompter(std::function<QString(const QString &)> prompter) { promptText_ = std::move(prompter); }
     void showPortStatus(DeskPort port, const QString &label) override;
     void setPortLabelsVisible(DeskPort port, bool on) override;
     QString barcodeBuffer() const override;
@@ -180,6 +184,12 @@ private:
     // tool's log replay.
     void toggleTestTools();
     void loadTimerLog();
+    // The run import list (lstdebugEvent): F2 imports the runs of a heat of
+    // another event, F3 empties the list, F12 sends the first line's car and
+    // time, a double click the time of that line.
+    bool importListKey(int key);
+    void importRunLines();
+    void sendImportLine(int index, bool withCar);
     LayoutInputs layoutInputs() const;
     // A key pressed on any button or box of the window: the digits and the
     // penalty keys go to the finish list's handling; false for the others.
@@ -213,6 +223,7 @@ private:
 
     std::unique_ptr<DeskController> controller_;
     std::function<QString()> chooseLogFile_;
+    std::function<QString(const QString &)> promptText_;
     // The controller's parts the window's commands use.
     DeskStartup *st_;
     FinishListModel &model_;
@@ -239,6 +250,7 @@ private:
     QCheckBox *ckPause_ = nullptr;
     QCheckBox *ckPracticeMode_ = nullptr;
     QLabel *lbDisplay_[4] = {};
+    QLabel *lbDisplayRA_[4] = {};
     QLabel *lbDisplayOneStart_ = nullptr;
     DlgCarInput *carInput_ = nullptr;
     ChallengeFrame *chalFrame_ = nullptr;
@@ -258,6 +270,7 @@ private:
     DlgDeskOptions *options_ = nullptr;
     std::unique_ptr<DeskOptionsHooks> optionsHooks_;
     int clickColumn_ = 0;
+    bool clickClosedEditor_ = false; // the last press on the list closed the edit box
     int editRow_ = 0;
     EditKind editKind_ = EditKind::None;
     int dragOrigin_ = 0;

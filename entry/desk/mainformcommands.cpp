@@ -15,16 +15,19 @@
 #include "commands/timeslip.h"
 #include "recording/finishtable.h"
 #include "recording/heatchange.h"
+#include "recording/importlist.h"
 #include "timerlink/deskports.h"
 #include "ui_mainform.h"
 
 #include "core/messages.h"
+#include "core/numformat.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -306,7 +309,8 @@ bool Mainform::listMouse(QMouseEvent *mouse, QEvent::Type type)
 {
     const QPoint pos = mouse->position().toPoint();
     if (type == QEvent::MouseButtonPress) {
-        if (!tbEdit_->isHidden())
+        clickClosedEditor_ = !tbEdit_->isHidden();
+        if (clickClosedEditor_)
             closeCellEditor(); // a click on the list stores nothing
         dragOrigin_ = 0;
         const QModelIndex at = lstFinish_->indexAt(pos);
@@ -320,6 +324,11 @@ bool Mainform::listMouse(QMouseEvent *mouse, QEvent::Type type)
     const int column = lstFinish_->columnAt(pos.x());
     if (column >= 0)
         clickColumn_ = column;
+    // The click that closed the edit box leaves no remembered column.
+    if (type == QEvent::MouseButtonRelease && clickClosedEditor_) {
+        clickClosedEditor_ = false;
+        clickColumn_ = 0;
+    }
     if (type == QEvent::MouseButtonDblClick) {
         const int row = lstFinish_->rowAt(pos.y());
         if (row >= 0)
@@ -586,10 +595,70 @@ void Mainform::connectButtons()
         ui_->tbFakeStart->setText(item->text());
         delete ui_->lbRALog->takeItem(ui_->lbRALog->row(item));
     });
+    ui_->lstdebugEvent->installEventFilter(this);
+    connect(ui_->lstdebugEvent, &QListWidget::itemDoubleClicked, this,
+        [this](QListWidgetItem *item) { sendImportLine(ui_->lstdebugEvent->row(item), false); });
     connect(ui_->cmdTreeTime, &QPushButton::clicked, this,
         [this] { timing_->feedTreeTestLines(ui_->tbTreeTime->toPlainText().replace(u'\n', QStringLiteral("\r\n"))); });
     connect(ui_->cmdResetTree, &QPushButton::clicked, this, [this] { timing_->ports().resetTree(); });
     connect(ui_->cmdRAClear, &QPushButton::clicked, this, [this] { ui_->tbSerialInput->clear(); });
+}
+
+bool Mainform::importListKey(int key)
+{
+    switch (key) {
+    case Qt::Key_F2:
+        importRunLines();
+        return true;
+    case Qt::Key_F3:
+        ui_->lstdebugEvent->clear();
+        return true;
+    case Qt::Key_F12:
+        sendImportLine(0, true);
+        ui_->lstdebugEvent->setFocus();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Mainform::importRunLines()
+{
+    auto ask = [this](const QString &prompt) {
+        return promptText_ ? promptText_(prompt) : QInputDialog::getText(this, QString(), prompt);
+    };
+    const QString path = ask(QStringLiteral("Enter TMR file to pull data"));
+    const QString heat = ask(QStringLiteral("Heat Number"));
+    const QString run = ask(QStringLiteral("Run Number"));
+    const QString day = ask(QStringLiteral("Day"));
+    if (path.isEmpty())
+        return;
+    QStringList lines;
+    QString error;
+    if (!ReadImportLines(path, int(Val(heat)), int(Val(run.trimmed())), Val(day) == 1 ? 1 : 2, &lines, &error)) {
+        showMessage(QStringLiteral("The runs of ") + path + QStringLiteral(" could not be read: ") + error,
+            MessageIcon::Warning);
+        return;
+    }
+    ui_->lstdebugEvent->addItems(lines);
+}
+
+void Mainform::sendImportLine(int index, bool withCar)
+{
+    QListWidget *list = ui_->lstdebugEvent;
+    if (index < 0 || index >= list->count())
+        return;
+    const QString text = list->item(index)->text();
+    delete list->takeItem(index);
+    ImportLine line;
+    if (!ParseImportLine(text, &line))
+        return;
+    // The car at the end of the list, then its time to the first row
+    // without one, as the manual time box gives it.
+    if (withCar)
+        controller_->addCarToFinishListBox((line.car + u' ' + line.classDes).toUpper(),
+            finishList().dataRowCount() + 1, QStringLiteral("INSERT"));
+    timing_->takeTypedTime(line.time);
 }
 
 void Mainform::openOptions()

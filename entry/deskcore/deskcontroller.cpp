@@ -226,6 +226,8 @@ void DeskController::clockBoardChanged()
     for (int slot = 0; slot < 4; ++slot)
         if (board.starts[size_t(slot)] == 0)
             view_.clearCarClock(slot);
+    for (int slot = 0; slot < 4; ++slot)
+        view_.showRaClock(slot, board.raLabel[size_t(slot)]);
     view_.showCarsOnCourse(QString::number(timing_->pairing().board().carsOnCourse));
 }
 

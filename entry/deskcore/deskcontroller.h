@@ -44,6 +44,8 @@ public:
     // The clock of a slot stopped: its box hidden, its row forgotten.
     virtual void clearCarClock(int) {}
     virtual void showOneStartClock(const QString &text) = 0;
+    // lbDisplayRA of a slot (RaceAmerica).
+    virtual void showRaClock(int, const QString &) {}
     // lblRACarsOnCourse: the cars-on-course count (the round in challenge mode).
     virtual void showCarsOnCourse(const QString &) {}
     // listTree: a tree line taken in.
@@ -118,6 +120,7 @@ public:
     void syncFinishListFromOtherDesks() override;
     void showCarOnCourseClock(int slot, qint64 elapsedMs) override;
     void showOneStartClock(const QString &text) override;
+    void showRaClock(int slot, const QString &text) override { view_.showRaClock(slot, text); }
     void clockBoardChanged() override;
     void addTreeListLine(const QString &line) override { view_.addTreeListLine(line); }
 

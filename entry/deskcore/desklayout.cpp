@@ -46,7 +46,8 @@ ControlStates DesignStates()
     for (const char *name : { "cmdReset_0", "cmdReset_1", "cmdTrip_0", "cmdTrip_1", "lbOzmStart", "lbOzmEnd",
              "cmdFakeStart", "tbFakeStart", "cmdTime", "tbJACTime", "debugBox", "cmdPrintTimeSlip",
              "cmdRAClear", "cmdShiftTimes", "lbSuperChalHeat", "UpDownSuperChalHeat", "lbDisplay_0", "lbDisplay_1",
-             "lbDisplay_2", "lbDisplay_3", "lbDisplayOneStart", "frMultiCourse", "cmdMultiPenalty",
+             "lbDisplay_2", "lbDisplay_3", "lbDisplayRA_0", "lbDisplayRA_1", "lbDisplayRA_2", "lbDisplayRA_3",
+             "lbDisplayOneStart", "frMultiCourse", "cmdMultiPenalty",
              "cmdClearPenalty", "tbEdit", "tbBarcodeInput", "lstdebugEvent", "cmdRL", "ckRL_0", "ckRL_1",
              "lbRALog", "tbTreeTime", "cmdTreeTime", "listTree", "tbSerialInput", "tbRawSerial", "tbDebugJAC" })
         s.hide(QString::fromLatin1(name));
@@ -69,7 +70,8 @@ void ApplyStartupLayout(const LayoutInputs &in, ControlStates &s)
     // The header frame.
     if (in.timerType == 1) {
         for (const char *name :
-            { "lbOzmStart", "lbOzmEnd", "cmdReset_0", "cmdReset_1", "cmdTrip_0", "cmdTrip_1" })
+            { "lbOzmStart", "lbOzmEnd", "cmdReset_0", "cmdReset_1", "cmdTrip_0", "cmdTrip_1", "lbDisplayRA_0",
+                "lbDisplayRA_1", "lbDisplayRA_2", "lbDisplayRA_3" })
             s.show(QString::fromLatin1(name));
     } else {
         for (const char *name : { "lbDisplay_0", "lbDisplay_1", "lbDisplay_2", "lbDisplay_3", "cmdRAClear",
@@ -132,8 +134,10 @@ void ApplyStartupLayout(const LayoutInputs &in, ControlStates &s)
 
 int ApplyLayoutPass(const LayoutInputs &in, ControlStates &s)
 {
+    // The RaceAmerica mode ends here (below), and its clock labels with it.
     for (const char *name : { "cmdReset_0", "cmdReset_1", "cmdTrip_0", "cmdTrip_1", "cmdRAClear",
-             "pbRACarsOnCourse", "lblRACarsOnCourse" })
+             "pbRACarsOnCourse", "lblRACarsOnCourse", "lbDisplayRA_0", "lbDisplayRA_1", "lbDisplayRA_2",
+             "lbDisplayRA_3" })
         s.hide(QString::fromLatin1(name));
     s.show(QStringLiteral("lbHotKeyInfo_0"));
     s.show(QStringLiteral("lbHotKeyInfo_1"));

@@ -51,7 +51,8 @@ QString TimerPortSwitch(const DeskCommandLine &cmd)
 {
     if (cmd.empty)
         return QString();
-    if (!cmd.port.isEmpty() && cmd.port != QLatin1String("0"))
+    // Port 0 leaves the profile's port.
+    if (!cmd.port.isEmpty())
         return cmd.port;
     return QStringLiteral("1");
 }

@@ -37,9 +37,9 @@ struct DeskCommandLine {
 };
 DeskCommandLine ParseDeskCommandLine(const QStringList &arguments);
 
-// The timer port start-up hands the port opening: the "/PORT=" value; with
-// other switches but no port, "1"; with no switches, none (the profile's
-// JACComPort is used).
+// The timer port start-up hands the port opening: the "/PORT=" value (0:
+// none, the profile's JACComPort stays and is opened); with other switches
+// but no port, "1"; with no switches, none (the profile's JACComPort is used).
 QString TimerPortSwitch(const DeskCommandLine &cmd);
 
 enum class StartupOutcome { Ready, MissingProfile, NoEvent, CannotConnect, NotAnEvent, RallyCross, BadEvent };

@@ -1,5 +1,6 @@
 #include "timemoves.h"
 
+#include "recording/announce.h"
 #include "recording/deskevent.h"
 #include "recording/finishlist.h"
 #include "recording/finishtable.h"
@@ -184,8 +185,21 @@ bool FinishTimeMoves::writeRowsAndRuns(const Rows &rows, const MovePlan &plan, s
         RunSaved saved;
         if (!SaveCombTimesRun(conn_, ev_, in, &saved, error))
             return false;
+        if (saved.inserted && !settings_.announceRawTime && !stageInsertedRunNotice(row, saved, error))
+            return false;
         runIds[r] = saved.runId;
     }
+    return true;
+}
+
+bool FinishTimeMoves::stageInsertedRunNotice(const FinishRow &row, const RunSaved &saved, QString *error)
+{
+    auto file = std::make_unique<StagedAnnounceFile>();
+    const RunNotice notice
+        = InsertedRunNotice(row.classDes, row.number, row.timeStamp, saved, ev_.eventType() == 1);
+    if (!AddAnnounce(conn_, *file, AnnounceFolder(), notice, ev_.eventType() == 1, error))
+        return false;
+    staged_.push_back(std::move(file));
     return true;
 }
 
@@ -217,6 +231,7 @@ MoveResult FinishTimeMoves::commit(const Rows &before, Rows after, const std::ma
     QStringList notices;
     const TxResult tx = RunInTransaction(conn_, [&] {
         error.clear();
+        staged_.clear();
         stored = after;
         runIds.clear();
         notices.clear();
@@ -226,11 +241,18 @@ MoveResult FinishTimeMoves::commit(const Rows &before, Rows after, const std::ma
     });
     lastAttempts_ = tx.attempts;
     if (!tx.committed()) {
+        staged_.clear();
         // The list still shows the rows as they were.
         lastError_ = tx.describe(error.isEmpty() ? QStringLiteral("The move could not be stored") : error);
         return MoveResult::Failed;
     }
     notices_ = notices;
+    for (const std::unique_ptr<StagedAnnounceFile> &file : staged_) {
+        QString problem;
+        if (!file->publish(&problem))
+            notices_ << QStringLiteral("A run's notice was not published: ") + problem;
+    }
+    staged_.clear();
     for (auto &[r, row] : stored) {
         if (const auto id = runIds.find(r); id != runIds.end())
             row.runId = id->second;

@@ -12,6 +12,7 @@
 // its time loses its run. On any failure the transaction is rolled back and
 // the list is put back as it was, so no time is ever lost or duplicated.
 
+#include "recording/announce.h"
 #include "recording/finishlist.h"
 
 #include <QDateTime>
@@ -20,11 +21,13 @@
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace vm {
 
 class DbConnection;
+struct RunSaved;
 class FinishListModel;
 struct DeskEvent;
 struct DeskSettings;
@@ -117,6 +120,9 @@ private:
     bool numberNewRuns(Rows &rows, const std::map<int, QString> &stampFrom, QString *error);
     bool writeRowsAndRuns(const Rows &rows, const MovePlan &plan, std::map<int, qint64> &runIds,
                           QStringList &notices, QString *error);
+    // With raw-time announcing off: the notice of each run the move
+    // inserted, staged inside the unit of work and put in place after it.
+    bool stageInsertedRunNotice(const FinishRow &row, const RunSaved &saved, QString *error);
     bool updateCarBests(const MovePlan &plan, QString *error);
     Rows snapshot(const std::vector<int> &rows) const;
     bool validRow(int r) const;
@@ -128,6 +134,7 @@ private:
     int courseSelector_ = 1;
     int lastAttempts_ = 0;
     std::function<QDateTime()> clock_;
+    std::vector<std::unique_ptr<StagedAnnounceFile>> staged_;
     QString lastError_;
     QStringList notices_;
 };

@@ -73,7 +73,7 @@ QString BuildFixedWidthClassBody(const LiveSettings &s, const LiveClassData &dat
         out += kCrLf + QString(93, QLatin1Char('-')) + kCrLf;
         QString line = p <= trophies ? QStringLiteral("T ") : QStringLiteral("  ");
         line += QString::number(p).rightJustified(2, QLatin1Char(' ')) + QStringLiteral("  ");
-        line += esc(standings::CarNumberField(d.number.trimmed(), 3)) + QLatin1Char(' ');
+        line += esc(CarNumberField(d.number.trimmed(), 3)) + QLatin1Char(' ');
         line += esc(standings::PadRight(d.name.trimmed() + QLatin1Char(' ') + d.lastName.trimmed(), 16)) + QLatin1Char(' ');
         line += esc(standings::PadRight(d.carYear + QLatin1Char(' ') + d.carMake + QLatin1Char(' ') + d.carModel, 23))
                 + QLatin1Char(' ');

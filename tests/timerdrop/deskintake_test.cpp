@@ -12,8 +12,17 @@
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vm::test {
 namespace {
@@ -82,6 +91,109 @@ TEST_P(TimerToDesk, RawStartAndFinishLinesArePairedIntoTheCarsTime)
     c->timing().tick();
     EXPECT_EQ(c->finishList().cell(1, C::Time).trimmed(), QStringLiteral("45.123"));
     EXPECT_EQ(storedRuns(), QStringList{QStringLiteral("57 45.123")});
+}
+
+// The desk (a process of its own, its store the event's) killed (SIGKILL) 30
+// times at random moments while VmTimer-style drop files of four times each
+// keep coming, and started again each time: every time the writer wrote is
+// stored exactly once (a time with no car waiting is a row of its own at the
+// end of the finish table), in the order written.
+TEST_P(TimerToDesk, ADeskKilledThirtyTimesStoresEveryDropFileTimeExactlyOnce)
+{
+    constexpr int kFiles = 40, kLinesPerFile = 4;
+    QList<int> expected; // thousandths
+    for (int f = 0; f < kFiles; ++f)
+        for (int l = 0; l < kLinesPerFile; ++l)
+            expected << 30000 + 10 * f + l + 1;
+    const QString drops = DataFolder::path();
+    const QString dropName = QDir(drops).filePath(QStringLiteral("timeSend.xxx"));
+    std::fflush(nullptr);
+    auto startDesk = [&] {
+        const pid_t pid = ::fork();
+        if (pid != 0)
+            return pid;
+        RecordingView v;
+        auto c = OpenDeskWithoutWindow(folder(), event().name(), v, QStringLiteral("TimerType=JAC\r\n"));
+        c->desk().loadFinishList();
+        for (;;) {
+            c->timing().tick();
+            ::usleep(500);
+        }
+    };
+    int nextFile = 0;
+    auto dropNext = [&] {
+        if (nextFile >= kFiles || QFileInfo::exists(dropName))
+            return;
+        QByteArray bytes;
+        for (int l = 0; l < kLinesPerFile; ++l)
+            bytes += QByteArray::number(expected[nextFile * kLinesPerFile + l] / 1000.0, 'f', 3) + "\r\n";
+        const QString part = folder() + QStringLiteral("/part");
+        {
+            QFile f(part);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        ASSERT_EQ(::rename(QFile::encodeName(part).constData(), QFile::encodeName(dropName).constData()), 0);
+        ++nextFile;
+    };
+    auto workFiles = [&] {
+        return QDir(drops).entryList({QStringLiteral(".timeSend.work-*")}, QDir::Files | QDir::Hidden);
+    };
+    std::mt19937 random(1227u + unsigned(engine() == DbEngine::MariaDb));
+    std::uniform_int_distribution<int> lifeMs(30, 300);
+    for (int kill = 0; kill < 30; ++kill) {
+        const pid_t desk = startDesk();
+        ASSERT_GT(desk, 0);
+        QElapsedTimer life;
+        life.start();
+        const int ms = lifeMs(random);
+        while (life.elapsed() < ms) {
+            dropNext();
+            ::usleep(200);
+        }
+        ASSERT_EQ(::kill(desk, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(desk, &status, 0), desk);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the desk stopped before it was killed";
+    }
+    const pid_t desk = startDesk();
+    ASSERT_GT(desk, 0);
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < 60000 && (nextFile < kFiles || QFileInfo::exists(dropName) || !workFiles().isEmpty())) {
+        dropNext();
+        ::usleep(2000);
+    }
+    ::usleep(200000);
+    ::kill(desk, SIGKILL);
+    ::waitpid(desk, nullptr, 0);
+    EXPECT_TRUE(workFiles().isEmpty() && !QFileInfo::exists(dropName)) << "the desk left lines unread";
+
+    const SqlResult rows = ExecuteSql(db(), QStringLiteral("SELECT FN_Time FROM Finish ORDER BY FN_Order"));
+    ASSERT_TRUE(rows.ok()) << rows.error.toStdString();
+    QList<int> got;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (const QString t = rows.value(i, 0).toString().trimmed(); !t.isEmpty())
+            got << qRound(t.toDouble() * 1000);
+    QList<int> missing, twice;
+    for (int t : expected) {
+        if (got.count(t) == 0)
+            missing << t;
+        else if (got.count(t) > 1)
+            twice << t;
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.size() << " times lost at a kill, the first " << missing.value(0);
+    EXPECT_TRUE(twice.isEmpty()) << twice.size() << " times stored twice, the first " << twice.value(0);
+    EXPECT_EQ(got, expected) << "not in the order written";
+    // The notes of the drop files go with them.
+    EXPECT_EQ(ExecuteSql(db(), QStringLiteral("SELECT COUNT(*) FROM VarName WHERE FieldName LIKE 'DropFileTaken,%'"))
+                  .scalar()
+                  .toInt(),
+              0);
+    std::printf("30 kills (%s): %lld of %lld times stored, %lld lost, %lld twice\n",
+                engine() == DbEngine::MariaDb ? "MariaDB" : "SQLite", static_cast<long long>(got.size()),
+                static_cast<long long>(expected.size()), static_cast<long long>(missing.size()),
+                static_cast<long long>(twice.size()));
 }
 
 VM_INSTANTIATE_ENGINES(TimerToDesk);

@@ -23,7 +23,9 @@ bool SplitSettingLine(const QString &line, QString &key, QString &value)
     if (eq < 0 || line.startsWith(QLatin1Char('\'')))
         return false;
     key = line.left(eq);
-    value = line.mid(eq + 1);
+    // The value ends at the next "=": a value holds no "=".
+    const qsizetype next = line.indexOf(QLatin1Char('='), eq + 1);
+    value = next < 0 ? line.mid(eq + 1) : line.mid(eq + 1, next - eq - 1);
     return true;
 }
 

@@ -37,17 +37,21 @@ QByteArray DisplayMessageFor(const DisplayFormat &format, const QString &text)
            + DisplayCodeText(format.terminator, true);
 }
 
-QString DisplayTextAtStart(const QStringList *fileLines, const QString &carNumber, const QString &classDes,
-                           const QString &rtText)
+QStringList DisplayTextsAtStart(const QStringList *fileLines, const QString &carNumber, const QString &classDes,
+                                const QString &rtText)
 {
     if (fileLines == nullptr)
-        return rtText;
+        return {rtText};
+    QStringList sent;
     for (const QString &line : *fileLines) {
         const QStringList f = line.split(u',');
-        if (f.size() == 3 && Val(f[0]) == Val(carNumber) && f[1].trimmed() == classDes.trimmed())
-            return f[2];
+        if (f.size() != 3 || Val(f[0]) != Val(carNumber) || f[1].trimmed() != classDes.trimmed()) {
+            sent << rtText;
+            break;
+        }
+        sent << f[2];
     }
-    return rtText;
+    return sent;
 }
 
 } // namespace vm::twolane

@@ -27,15 +27,14 @@ QByteArray DisplayCodeText(const QString &value, bool terminator);
 // (Latin-1).
 QByteArray DisplayMessageFor(const DisplayFormat &format, const QString &text);
 
-// The one text a lane's board is sent at a start: `rtText` when the lane
-// has no display file (lDisplay.txt, rDisplay.txt; `fileLines` absent).
-// Otherwise the whole file is searched for the starting car: the third
-// field of the first line of exactly three comma-separated fields whose
-// first field has the car number's value and whose trimmed second field is
-// the class; `rtText` when no line is the car's (an empty file included).
-// Lines of other cars before the car's line do not hide it, and the board
-// is sent one message per start, never one per line.
-QString DisplayTextAtStart(const QStringList *fileLines, const QString &carNumber, const QString &classDes,
-                           const QString &rtText);
+// The texts a lane's board is sent at a start, in order: `rtText` when the
+// lane has no display file (lDisplay.txt, rDisplay.txt; `fileLines`
+// absent). Otherwise the file is read line by line: a line of exactly three
+// comma-separated fields whose first field has the car number's value and
+// whose trimmed second field is the class sends its third field and the
+// reading goes on; the first other line sends `rtText` and ends the reading;
+// the end of the file sends nothing more (an empty file sends nothing).
+QStringList DisplayTextsAtStart(const QStringList *fileLines, const QString &carNumber, const QString &classDes,
+                                const QString &rtText);
 
 } // namespace vm::twolane

@@ -135,8 +135,11 @@ bool RecomputeLaneBests(DbConnection &conn, const ScoringRules &rules, const QSt
 bool AddLaneAnnounce(DbConnection &conn, StagedAnnounceFile &file, const QString &folder, const RunNotice &notice,
                      QString *error)
 {
-    // The row carries the file's action: both readers see a ladder change.
-    return AddAnnounce(conn, file, folder, notice, false, error, notice.action);
+    // A ladder's notice is "PrintChallenge" in the record file and
+    // "PrintChal" in the Announce row; VmLive takes either as the ladder.
+    const QString rowAction =
+        notice.action == QLatin1String("PrintChallenge") ? QStringLiteral("PrintChal") : notice.action;
+    return AddAnnounce(conn, file, folder, notice, false, error, rowAction);
 }
 
 LaneRunStorage::LaneRunStorage(DbConnection &conn, const DeskEvent &ev, const LaneStorageSettings &settings)

@@ -168,8 +168,8 @@ void TimerLoop::sendDisplays()
         SplitCarNumberClass(inputs_[lane].text.trimmed(), &number, &cls);
         const std::optional<QStringList> file = displayFile(
             QDir(programFolder_).filePath(lane == 0 ? QStringLiteral("lDisplay.txt") : QStringLiteral("rDisplay.txt")));
-        hooks_->sendToDisplay(lane,
-                              DisplayMessageFor(format, DisplayTextAtStart(file ? &*file : nullptr, number, cls, rtText)));
+        for (const QString &text : DisplayTextsAtStart(file ? &*file : nullptr, number, cls, rtText))
+            hooks_->sendToDisplay(lane, DisplayMessageFor(format, text));
     }
 }
 

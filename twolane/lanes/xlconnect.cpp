@@ -713,7 +713,13 @@ void XLConnect::drawPane(int n)
 void XLConnect::drawShell()
 {
     const PortStartup &ports = desk_.portState();
-    ui_->lbPortNum->setText(ports.portLabel);
+    // A port named by a long device path (a serial adapter's by-id name) is
+    // shortened in its middle, so that the row of buttons keeps the window
+    // on the screen; the tool tip gives it whole.
+    constexpr int kPortLabelWidth = 140;
+    ui_->lbPortNum->setText(
+        ui_->lbPortNum->fontMetrics().elidedText(ports.portLabel, Qt::ElideMiddle, kPortLabelWidth));
+    ui_->lbPortNum->setToolTip(ports.portLabel);
     ui_->lbComPort_0->setText(ports.lanePortLabels[0]);
     ui_->lbComPort_1->setText(ports.lanePortLabels[1]);
     ui_->cmdOpenPort->setText(desk_.findTreeCaption());

@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QInputDialog>
+#include <QStyle>
 #include <QTableWidgetItem>
 
 #include <QFileDialog>
@@ -183,8 +184,13 @@ DlgBonusChallenge::DlgBonusChallenge(DbConnection &conn, QWidget *parent)
                                   QStringLiteral("Name"), QStringLiteral("Car"), QStringLiteral("DialIn")});
     t->verticalHeader()->hide();
     const double fractions[] = {0.053, 0.07, 0.07, 0.262, 0.368, 0.163};
+    // Each column at least as wide as its heading needs ("Seed" needs a few
+    // pixels more than its share).
+    const QHeaderView *head = t->horizontalHeader();
+    const int headMargins = 2 * head->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, head);
     for (int i = 0; i < 6; ++i)
-        t->setColumnWidth(i, int(fractions[i] * 600 + 0.5));
+        t->setColumnWidth(i, qMax(int(fractions[i] * 600 + 0.5),
+                                  head->fontMetrics().horizontalAdvance(t->horizontalHeaderItem(i)->text()) + headMargins));
     model_.load();
     connect(t, &QTableWidget::itemSelectionChanged, this, [this] {
         const QList<QTableWidgetSelectionRange> r = ui_->lstBonus->selectedRanges();

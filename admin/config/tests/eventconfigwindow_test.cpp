@@ -5,6 +5,8 @@
 #include "configtestsupport.h"
 #include "eventconfigwindow.h"
 #include "fixtures.h"
+#include "guitexts.h"
+#include "templatewindow.h"
 #include "ui_dlgaddclass.h"
 #include "ui_dlgcoursenames.h"
 #include "ui_frmeventconfig.h"
@@ -452,6 +454,34 @@ TEST_P(EventConfigWindowTest, DnfAndGateSettingsShownByEditionAndFamily)
         EXPECT_EQ(!ui.tbSecsPerGate->isHidden(), c.gatesShown);
         EXPECT_EQ(ui.ckShowMissedGates->isChecked(), c.gatesShown);
         EXPECT_EQ(ui.tbSecsPerGate->text(), c.gatesShown ? QStringLiteral("7") : QStringLiteral("0"));
+    }
+}
+
+// The event configuration window and the small windows of the event and
+// template set-up open at a size where every caption reads whole on a
+// screen of 1280 x 1024.
+TEST_P(EventConfigWindowTest, EveryCaptionReadsWholeOnAScreenOf1280By1024)
+{
+    auto check = [](QDialog &d) {
+        SCOPED_TRACE(d.objectName().toStdString());
+        d.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(vm::test::CutCaptions(d).join(QLatin1Char('\n')).toStdString(), "");
+        d.close();
+    };
+    std::unique_ptr<FrmEventConfig> w = openWindow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(vm::test::CutCaptions(*w).join(QLatin1Char('\n')).toStdString(), "");
+    w->close();
+    DlgAddClass add;
+    check(add);
+    DlgCourseNames courses(db());
+    check(courses);
+    DlgRemoveCategory remove;
+    check(remove);
+    for (bool runsColumn : {false, true}) {
+        DlgModifyClassTemplateClass templateClass(runsColumn);
+        check(templateClass);
     }
 }
 

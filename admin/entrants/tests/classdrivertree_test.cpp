@@ -24,8 +24,12 @@ TEST_P(Tree, BuildShowsEveryEntrantAndWritesNothing)
     const QStringList before = rows(db(), "SELECT DR_ID, DR_ClassDes, DR_Number, DR_Number_Int FROM Driver ORDER BY DR_ID");
 
     ClassDriverTree tree;
-    ASSERT_TRUE(tree.BuildEventTree(db(), false));
+    QStringList progress;
+    ASSERT_TRUE(tree.BuildEventTree(db(), false, [&](const QString &t) { progress << t; }));
     printTable("tree", tree.dump());
+    // Once per class as the walk reaches it, in the order of the entrants.
+    EXPECT_EQ(progress, QStringList({"Reading PAX", "Reading S1", "Reading s1", "Reading UD", "Reading XX"}))
+        << progress.join("|").toStdString();
     EXPECT_EQ(tree.dump(), QStringList({"Street", "  S1   [2 drivers]", "    #3 Al Bee", "    #12 Jan Doe", "Prepared",
                                         "Modified", "Index", "  PAX  (Index Class) [1 drivers]", "    #7 Cy Dee",
                                         "Ladies", "Other", "  Unclassed Drivers () [3 drivers]", "    #5 Low Case",
@@ -97,6 +101,36 @@ TEST_P(Tree, CategoriesWithoutScoredClassesAreNotShown)
         // Shown for its scored class, also while that class is hidden as empty.
         EXPECT_GE(tree.find("Plain"), 0);
         EXPECT_EQ(tree.classNode("PL") >= 0, showEmpty);
+    }
+}
+
+// An event with the statuses but without the classes' status column, then
+// one without the statuses either, shows the same tree, uncoloured.
+TEST_P(Tree, EventWithoutClassStatusesShowsTheTreeUncoloured)
+{
+    addEntrant(db(), "S1", "12", "M1", "Jan", "Doe");
+    addEntrant(db(), "S1", "3", "M2", "Al", "Bee");
+    addEntrant(db(), "XX", "5", "M5", "Ex", "Tra");
+    ASSERT_TRUE(ExecuteSql(db(), "UPDATE Classes SET Class_Status = 'Provisional' WHERE Class_Designation = 'S1'").ok());
+    struct Step {
+        const char *what;
+        const char *change;
+    } steps[] = {
+        {"no Class_Status column", "ALTER TABLE Classes DROP COLUMN Class_Status"},
+        {"no ClassStatuses table either", "DROP TABLE ClassStatuses"},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(ExecuteSql(db(), step.change).ok());
+        ClassDriverTree tree;
+        ASSERT_TRUE(tree.BuildEventTree(db(), false));
+        EXPECT_EQ(tree.dump(), QStringList({"Street", "  S1   [2 drivers]", "    #3 Al Bee", "    #12 Jan Doe", "Prepared",
+                                            "Modified", "Index", "Ladies", "Other", "  Unclassed Drivers () [1 drivers]",
+                                            "    #5 Ex Tra"}))
+            << tree.dump().join("\n").toStdString();
+        EXPECT_EQ(tree.nodes()[tree.classNode("S1")].colour, 0);
+        EXPECT_FALSE(tree.nodes()[tree.classNode("S1")].bold);
+        EXPECT_TRUE(tree.problems().isEmpty()) << tree.problems().join("; ").toStdString();
     }
 }
 

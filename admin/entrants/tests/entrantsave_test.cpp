@@ -442,6 +442,51 @@ TEST_P(EntrantSave, LoadingClearsWhatTheLastEntrantLeft)
     EXPECT_EQ(form.name, "Bea");
 }
 
+// The texts the load shows for stored numbers: the tire diameter rounded to a
+// whole number and empty up to 0.5, the points with a blank in the sign's
+// place and empty for 0, the amount in plain digits, the medical flag checked
+// for a text that reads as 1, the car and co-driver numbers trimmed.
+TEST_P(EntrantSave, LoadShowsStoredNumbersAsTheWindowWants)
+{
+    struct Row {
+        const char *tireDia, *points, *payAmt, *medical;
+        QString diaText, pointsText, amountText;
+        int medicalBox;
+    } const cases[] = {
+        {"15.6", "12", "12.5", "1", "16", " 12", "12.5", 1},
+        {"0.3", "0", "40", "1.0", "", "", "40", 1},
+        {"0", "-3", "0", "2", "", "-3", "0", 0},
+        {"-2", "NULL", "NULL", "''", "", "", "", 0},
+        {"NULL", "2.5", "7", "NULL", "", " 2.5", "7", 0},
+    };
+    addEntrant(db(), "T1", "7", "M7", "Al");
+    ExecuteSql(db(), "UPDATE Driver SET DR_Number = ' 7 ', Dr_Other_Dr_Nbr = ' 107 ' WHERE DR_Number = '7'");
+    EntrantRecords records(db(), settings());
+    for (const Row &c : cases) {
+        SCOPED_TRACE(std::string(c.tireDia) + " " + c.points + " " + c.payAmt + " " + c.medical);
+        ExecuteSql(db(), QStringLiteral("UPDATE Driver SET Dr_Tire_Dia = %1, DR_Points = %2, Dr_Pay_Amt = %3,"
+                                        " Dr_Medical = %4")
+                             .arg(QLatin1String(c.tireDia), QLatin1String(c.points), QLatin1String(c.payAmt),
+                                  QLatin1String(c.medical)));
+        EntrantForm form;
+        EntrantContext ctx;
+        QString cls = "T1";
+        ASSERT_TRUE(records.LoadEntrantForm(cls, " 7 ", &form, &ctx));
+        EXPECT_EQ(form.number, "7");
+        EXPECT_EQ(form.otherDriverNumber, "107");
+        EXPECT_EQ(form.tireDiameter, c.diaText);
+        EXPECT_EQ(form.points, c.pointsText);
+        EXPECT_EQ(form.payAmount, c.amountText);
+        EXPECT_EQ(form.medical, c.medicalBox);
+    }
+    // The search takes the number as stored: without its leading blank there
+    // is no such entrant.
+    EntrantForm form;
+    QString cls = "T1";
+    EXPECT_FALSE(records.LoadEntrantForm(cls, "7", &form, nullptr));
+    EXPECT_EQ(messages_.messages, QStringList({"Unable to read driver data to form"}));
+}
+
 // Removing an entrant takes its runs in that class and number only; a
 // failure mid-way removes nothing and says so.
 TEST_P(EntrantSave, DeleteTakesTheEntrysRunsOrNothing)

@@ -115,7 +115,11 @@ TEST_P(Makers, LookupsAndSingleWrites)
     EXPECT_TRUE(UpdateManufacturer(db(), 0, 5, "Toyo"));
     EXPECT_EQ(ReadManufacturerDescription(db(), 0, 1), "Goodyear");
     EXPECT_EQ(ReadManufacturerDescription(db(), 0, 5), "Toyo");
-    EXPECT_EQ(ReadManufacturerDescription(db(), 0, 4), " ");
+    // A code without a row reads as an empty name; a kind without a table
+    // as a single blank.
+    EXPECT_EQ(ReadManufacturerDescription(db(), 0, 4), "");
+    EXPECT_FALSE(ReadManufacturerDescription(db(), 0, 4).isNull());
+    EXPECT_EQ(ReadManufacturerDescription(db(), 7, 0), " ");
     EXPECT_EQ(ManufacturerKindWord(5), "Spark Plug ");
 }
 

@@ -8,6 +8,7 @@
 #include "core/pagewriter.h"
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
+#include "golden.h"
 #include "pagetestsupport.h"
 
 #include <QDir>
@@ -249,15 +250,59 @@ TEST_P(HtmlResultsDb, NoEntrantAndNoTemplateAreReportedForEveryPageType)
         EXPECT_EQ(empty.messages, QStringList{"Error generating Results"});
     }
     seed();
-    for (int type : {FullResults, IndexResults, RawResults}) {
+    // No template: the raw and index pages are empty; the full results page
+    // is the top-times block alone, offered for saving.
+    for (int type : {IndexResults, RawResults}) {
         const PageOutcome o = BuildHtmlResults(QString(), read(), settings(), type, {});
         EXPECT_TRUE(o.page.isEmpty()) << type;
         EXPECT_EQ(o.messages, (QStringList{"Missing HTML Results Module", "Error generating Results"})) << type;
     }
+    data_ = read();
+    const PageOutcome full = BuildHtmlResults(QString(), data_, settings(), FullResults, {});
+    EXPECT_EQ(full.messages, QStringList{"Missing HTML Results Module"});
+    EXPECT_TRUE(full.page.startsWith(QStringLiteral("<br><br><table width=\"80%\""))) << full.page.toStdString();
+    EXPECT_TRUE(full.page.contains(QStringLiteral(">Top Times Of Day</th>"))) << full.page.toStdString();
+    EXPECT_FALSE(full.page.contains(QStringLiteral("Entries:"))) << full.page.toStdString();
     // A filter that leaves nobody.
     ClassFilter none;
     none.items = QStringList{"NOPE"};
     EXPECT_EQ(page(RawResults, none).messages, QStringList{"Error generating Results"});
+}
+
+// Golden: the three pages of the Output Results dialog over one standard
+// event (two classes, one indexed with an index class, an entrant without a
+// time, a DNF, a cone, a hostile name), and the full results of a two-lane
+// and of a RallyCross event.
+TEST_P(HtmlResultsDb, GoldenFullRawAndIndexPages)
+{
+    event(0, 0);
+    seed();
+    const struct {
+        int type;
+        const char *golden;
+    } pages[] = {{FullResults, "export/html-full-results.html"},
+                 {RawResults, "export/html-raw-results.html"},
+                 {IndexResults, "export/html-index-results.html"}};
+    for (const auto &p : pages) {
+        SCOPED_TRACE(p.golden);
+        const PageOutcome o = page(p.type);
+        ASSERT_TRUE(o.messages.isEmpty()) << o.messages.join('|').toStdString();
+        test::ExpectGolden(QLatin1String(p.golden), o.page);
+    }
+
+    event(1, 0);
+    exec("UPDATE Event SET Event_ShowMissedGates = 1");
+    run("STS", "1", "M1", 2, 6, 40.0, 103);
+    exec("UPDATE CombTimes SET CT_CorrectedTime = '56' WHERE CT_CourseNum = 2");
+    PageOutcome o = page(FullResults);
+    ASSERT_TRUE(o.messages.isEmpty()) << o.messages.join('|').toStdString();
+    test::ExpectGolden(QStringLiteral("export/html-full-results-twolane.html"), o.page);
+
+    event(2, 0);
+    exec("UPDATE Driver SET DR_BestCourse1 = DR_Total");
+    o = page(FullResults);
+    ASSERT_TRUE(o.messages.isEmpty()) << o.messages.join('|').toStdString();
+    test::ExpectGolden(QStringLiteral("export/html-full-results-rallycross.html"), o.page);
 }
 
 VM_INSTANTIATE_ENGINES(HtmlResultsDb);
@@ -355,6 +400,33 @@ TEST(HtmlResultsRows, TheFirstRowOfTheRankedPagesGetsTheNoTimeTestToo)
     const QString top = WriteTopTimesOfDay(data, s, rows);
     EXPECT_TRUE(top.contains(QStringLiteral("<b>Index</b></td><td align=\"right\"> 9999</td><td align=\"right\"></td>")))
         << top.toStdString();
+}
+
+// The "Pos." cell is the position stored for the row's own member number:
+// two entries of one class under one car number each keep their own.
+TEST(HtmlResultsRows, TheClassPositionIsTheOneOfTheRowsMemberNumber)
+{
+    PageData data;
+    PageDriver a, b;
+    a.classDes = b.classDes = QStringLiteral("A");
+    a.number = b.number = QStringLiteral("7");
+    a.memberId = QStringLiteral("M1");
+    b.memberId = QStringLiteral("M2");
+    a.currPos = QStringLiteral("1");
+    b.currPos = QStringLiteral("2");
+    data.drivers = {a, b};
+    data.index();
+    std::vector<ResultRow> rows(2);
+    rows[0].driver = &data.drivers[0];
+    rows[1].driver = &data.drivers[1];
+    rows[0].bestCombTime = rows[0].actualClassTime = 50;
+    rows[1].bestCombTime = rows[1].actualClassTime = 51;
+    rows[0].realZdxIdx = rows[1].realZdxIdx = 1;
+    const PageSettings s;
+    const QString raw = WriteRawHtmlResults(QStringLiteral(""), data, s, rows);
+    EXPECT_TRUE(raw.contains(QStringLiteral("<TD align=\"center\">2</TD>\r\n<td  align=\"center\">2</td>"))) << raw.toStdString();
+    const QString index = WriteIndexHtmlResults(QStringLiteral(""), data, s, rows);
+    EXPECT_TRUE(index.contains(QStringLiteral("<TD align=\"center\">2</TD>\r\n<td align=\"center\">2</td>"))) << index.toStdString();
 }
 
 // The trophy table: none for an empty class, then 1, 2 and 3 by threes,

@@ -7,6 +7,7 @@
 
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
+#include "golden.h"
 #include "pagetestsupport.h"
 #include "workbookreader.h"
 
@@ -88,7 +89,7 @@ protected:
         const QString path = run.outputPath + QStringLiteral(".html");
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(run.text.toUtf8());
+        f.write(WebOutputBytes(run));
         f.close();
         QString error;
         const pages::test::Rendered r = pages::test::RenderInChromium(path, &error);
@@ -208,6 +209,64 @@ TEST_P(WebResultsDb, AWorkbookRunWritesTheTablePageAndOneHeadingPerClassWithRuns
     EXPECT_EQ(book.maxRow(1), 4); // the empty class has no heading
     EXPECT_NEAR(book.width(1, "A"), 2.5, 0.1);
     EXPECT_EQ(WebFinishMessage(run, o, path), QStringLiteral("Spring & Fall Excel Results generated.  Filename: ") + path);
+}
+
+// The files are in the suite's single-byte code page, as the page (which
+// declares none) is read: é is one byte, a letter the code page lacks is a
+// character reference in the page and "?" in the text form.
+TEST_P(WebResultsDb, NamesOutsideAsciiReadBackAsTyped)
+{
+    seed(1);
+    exec("UPDATE Driver SET DR_Name = ? WHERE DR_ZOVA_No = 'M1'", {QString::fromUtf8("José Łuk")});
+    const WebRun page = WebGenerateResults(read(), 1, PageForm, filled(false), ReadWebTexts(kWebTextsOfTest));
+    const QByteArray bytes = WebOutputBytes(page);
+    EXPECT_TRUE(bytes.contains("Jos\xE9 &#321;uk Lee")) << bytes.toStdString();
+    EXPECT_TRUE(chromiumText(page).contains(QString::fromUtf8("José Łuk Lee")));
+    const WebRun text = WebGenerateResults(read(), 1, TextForm, filled(false), ReadWebTexts(kWebTextsOfTest));
+    EXPECT_TRUE(WebOutputBytes(text).contains("Jos\xE9 ?uk Lee"));
+}
+
+// Golden: every file the series web results write, over the two-course tour
+// event (the page, the text, the table and the clipboard forms, and the
+// page with the reaction times) and the one-course two-lane event (the
+// page), and the workbook of a workbook run (its cell dump).
+TEST_P(WebResultsDb, GoldenEveryFormAndTheWorkbook)
+{
+    seed(2);
+    const WebTexts texts = ReadWebTexts(kWebTextsOfTest);
+    WebOptions o = filled(false);
+    // The file names of the runs are beside the event file, in the test's own folder.
+    const struct {
+        int form;
+        bool rt60;
+        const char *golden;
+    } tours[] = {{PageForm, false, "export/web-tour.HTM"},
+                 {PageForm, true, "export/web-tour_RT60.HTM"},
+                 {TextForm, false, "export/web-tour.TXT"},
+                 {TableForm, false, "export/web-tour-table.HTM"},
+                 {ClipboardForm, false, "export/web-tour.TMP"}};
+    for (const auto &t : tours) {
+        SCOPED_TRACE(t.golden);
+        o.rt60 = t.rt60;
+        const WebRun run = WebGenerateResults(read(), 2, t.form, o, texts);
+        ASSERT_TRUE(run.checkMessage.isEmpty()) << run.checkMessage.toStdString();
+        test::ExpectGolden(QLatin1String(t.golden), WebOutputBytes(run));
+    }
+
+    exec("DELETE FROM CombTimes");
+    exec("DELETE FROM Driver");
+    seed(1);
+    const WebRun lanes = WebGenerateResults(read(), 1, PageForm, filled(true), texts);
+    ASSERT_TRUE(lanes.checkMessage.isEmpty()) << lanes.checkMessage.toStdString();
+    test::ExpectGolden(QStringLiteral("export/web-twolane.HTM"), WebOutputBytes(lanes));
+
+    WebOptions book = filled(false);
+    book.outputExcel = true;
+    const WebRun run = WebGenerateResults(read(), 1, PageForm, book, texts);
+    const QString path = WebWorkbookPath(book.eventFile);
+    QString error;
+    ASSERT_TRUE(run.book.save(path, &error)) << error.toStdString();
+    test::ExpectGoldenWorkbook(QStringLiteral("export/web-tour.xlsx.json"), path);
 }
 
 VM_INSTANTIATE_ENGINES(WebResultsDb);

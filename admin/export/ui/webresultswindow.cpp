@@ -18,8 +18,10 @@ WebResultsWindow::WebResultsWindow(WebResultsSetup setup, QWidget *parent)
       ui_(std::make_unique<Ui::WebResults>()), setup_(std::move(setup))
 {
     ui_->setupUi(this);
-    setWindowTitle(QStringLiteral("ZOVA Vm2005 WebGenerator v")
-                   + CaptionVersion(kBuildVersionMajor, kBuildVersionMinor, kBuildVersionRevision));
+    // The generator's own caption: the major version, a point and the minor
+    // version as two digits (1.2 reads "v1.02").
+    setWindowTitle(QStringLiteral("ZOVA Vm2005 WebGenerator v") + QString::number(kBuildVersionMajor) + QLatin1Char('.')
+                   + QStringLiteral("%1").arg(kBuildVersionMinor, 2, 10, QLatin1Char('0')));
     ui_->cmdWebGenerate->setEnabled(false);
     for (QWidget *hidden : {static_cast<QWidget *>(ui_->ckTurnOffGraphics), static_cast<QWidget *>(ui_->ckOverrideClassorder),
                             static_cast<QWidget *>(ui_->tbEventFile), static_cast<QWidget *>(ui_->lblEventFile)})
@@ -123,7 +125,7 @@ void WebResultsWindow::generate(int form)
         const WebRun run = WebGenerateResults(data, setup_.courses, form, o, setup_.texts,
                                               [this](const QString &text) { setStatus(text); });
         QString written;
-        if (!ReplaceFileSafely(run.outputPath, run.text.toUtf8(), 0644, &error)) {
+        if (!ReplaceFileSafely(run.outputPath, WebOutputBytes(run), 0644, &error)) {
             QApplication::restoreOverrideCursor();
             showMessage(QStringLiteral("Cannot write ") + run.outputPath + QStringLiteral(": ") + error);
         } else if (o.outputExcel) {

@@ -113,7 +113,8 @@ TEST_P(GridSheetDb, SingleCoursePageListsTheHeatsRunOrderWithCoDrivers)
     singleCourseEvent();
     const SingleGridSheet sheet = SingleGridSheetLines(source(), 3);
     EXPECT_FALSE(sheet.noRunOrder);
-    EXPECT_EQ(lineText(sheet), "[Street Touring S] 1:1+101(Bob Lee) 2:5 3:150 [Grand Street] 4:7+99(?)");
+    // 101 stands as 1's co-driver; 150, of 100 or more, has no line of its own.
+    EXPECT_EQ(lineText(sheet), "[Street Touring S] 1:1+101(Bob Lee) 2:5 [Grand Street] 3:7+99(?)");
     // Heat 4 holds only its own class; a heat without run order holds nothing.
     EXPECT_EQ(lineText(SingleGridSheetLines(source(), 4)), "[X Prepared] 1:3");
     const SingleGridSheet none = SingleGridSheetLines(source(), 6);
@@ -121,10 +122,9 @@ TEST_P(GridSheetDb, SingleCoursePageListsTheHeatsRunOrderWithCoDrivers)
     EXPECT_TRUE(none.lines.empty());
 }
 
-TEST_P(GridSheetDb, PublishingWritesThePageAndLeavesTheStoredGridAlone)
+TEST_P(GridSheetDb, PublishingWritesThePageAndPutsTheHeatsRunOrderIntoTheGrid)
 {
     singleCourseEvent();
-    const std::string before = storedGrid();
     PublishContext ctx;
     ctx.webFolder = dataPath(QStringLiteral("web"));
     QDir().mkpath(ctx.webFolder);
@@ -132,7 +132,16 @@ TEST_P(GridSheetDb, PublishingWritesThePageAndLeavesTheStoredGridAlone)
     EXPECT_EQ(PublishGridSheets(db(), QStringLiteral("Run heat: 3"), ctx), GridPublishOutcome::WrittenOnly);
     EXPECT_EQ(messages_.messages, QStringList{QStringLiteral("Grid Sheets NOT uploaded to website, ftp information missing")});
     EXPECT_TRUE(QFile::exists(ctx.webFolder + QStringLiteral("/GridSheets3.html")));
-    EXPECT_EQ(storedGrid(), before); // a manual grid stays
+    // The manual grid (9 8 7 6 5 4) is replaced by heat 3's run order: STS
+    // by car number (1 5 101 150), then GS; XP runs in heat 4 and is off.
+    EXPECT_EQ(storedGrid(), "1=1 101=3 5=2 150=4 7=5 3=0");
+    // A heat without run order says so once and takes every car off the grid.
+    messages_.messages.clear();
+    EXPECT_EQ(PublishGridSheets(db(), QStringLiteral("Run heat: 6"), ctx), GridPublishOutcome::WrittenOnly);
+    EXPECT_EQ(messages_.messages,
+              (QStringList{QStringLiteral("Grid Run Order must be setup to get correct order for Audit Report"),
+                           QStringLiteral("Grid Sheets NOT uploaded to website, ftp information missing")}));
+    EXPECT_EQ(storedGrid(), "1=0 101=0 5=0 150=0 7=0 3=0");
 }
 
 TEST_P(GridSheetDb, TwoLanePairsStandSideBySideAndEveryRowIsClosed)
@@ -173,7 +182,8 @@ TEST_P(GridSheetDb, TwoLanePairsStandSideBySideAndEveryRowIsClosed)
 }
 
 // Golden files of both kinds of grid sheet: the single-course page of heat 3
-// (co-drivers, a partner not entered, a car of 100 or more alone), and the
+// (co-drivers, a partner not entered, a car of 100 or more alone that has
+// no line), and the
 // two-lane page and CSV of heat 1 (lanes side by side, "No Time" for a lane
 // without a valid best).
 TEST_P(GridSheetDb, GoldenSingleCourseAndTwoLaneSheets)
@@ -248,6 +258,8 @@ TEST_P(GridSheetDb, UploadInAFreshDataFolderWritesThePage)
         EXPECT_GT(two, one);
         EXPECT_EQ(page.count(QStringLiteral("<TD>21</TD>")), 1);
         EXPECT_EQ(page.count(QStringLiteral("<TD>22</TD>")), 1);
+        // The upload stored heat 1's staging grid: only its two cars are on it.
+        EXPECT_EQ(storedGrid(), "1=0 101=0 5=0 150=0 7=0 3=0 21=1 22=2");
     }
 }
 
@@ -279,6 +291,24 @@ TEST_P(GridSheetDb, TwoLaneUploadSaysWhyNothingWasPlaced)
 // The two-lane grid's CSV file with the class names a public registration
 // can bring: read back by the CSV reader, each class name is one whole cell
 // and no cell is one a spreadsheet takes as a formula.
+// The run-heat label without its words (any letter case), blanks trimmed,
+// names the page.
+TEST(GridSheetNames, HeatTextAndFileNameFromTheRunHeatLabel)
+{
+    const struct {
+        const char *caption, *heat, *page;
+    } cases[] = {
+        {"Run heat: 3", "3", "GridSheets3.html"},
+        {"Run heat: 10", "10", "GridSheets10.html"},
+        {"RUN HEAT:  2b ", "2b", "GridSheets2b.html"},
+        {"run Heat:7", "7", "GridSheets7.html"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(GridSheetHeatText(QLatin1String(c.caption)), QLatin1String(c.heat)) << c.caption;
+        EXPECT_EQ(GridSheetsPageName(GridSheetHeatText(QLatin1String(c.caption))), QLatin1String(c.page)) << c.caption;
+    }
+}
+
 TEST(KasGridCsv, HostileClassNamesStayWholeCellsAndNeverFormulas)
 {
     std::vector<KasGridLine> lines;
@@ -351,7 +381,9 @@ TEST_P(GridSheetDb, BothPagesShowAHostileNameAsTextInChromium)
         const char *file;
         int rows; // table rows of the grid table, heading included
     };
-    for (const Case &c : {Case{"GridSheets3.html", 9}, Case{"GridSheets5.html", 4}}) {
+    // Heat 3: the heading, two class headings, cars 1 and 5 with the co-driver
+    // line of 1, car 7 with its co-driver line (150 has no line): 8 rows.
+    for (const Case &c : {Case{"GridSheets3.html", 8}, Case{"GridSheets5.html", 4}}) {
         SCOPED_TRACE(c.file);
         QString error;
         const QString dom = RenderedDom(ctx.webFolder + u'/' + QLatin1String(c.file), &error);

@@ -114,7 +114,10 @@ TEST_P(ManualGridDb, AddingToAnEmptyGridStartsAtOneAlsoWithAPlus)
     EXPECT_EQ(g.rows().back().time, QStringLiteral("Red"));
 }
 
-TEST_P(ManualGridDb, TimeColumnShowsNoTimeForEveryTimeThatIsNone)
+// The time column in "#00.000": a total (halved in two-course events), or in
+// a match series the course-2 best, 9999.997 when the member has none. A
+// total that stands for no time shows its code, never halved.
+TEST_P(ManualGridDb, TimeColumnShowsTheTotalOrTheCodeOfNoTime)
 {
     struct Case {
         int family, style;
@@ -123,8 +126,9 @@ TEST_P(ManualGridDb, TimeColumnShowsNoTimeForEveryTimeThatIsNone)
     };
     const std::vector<Case> cases = {
         {0, 0, 45.5, "45.500"},        {0, 1, 91.0, "45.500"},       {0, 0, QVariant(), "00.000"},
-        {0, 0, 10000.0, "No Time"},    {0, 1, 10000.0, "No Time"},   {0, 1, 9999.997, "No Time"},
-        {0, 0, 9999.998, "No Time"},   {5, 0, 45.5, "No Time"}, // match series: course 2 best, none here
+        {0, 0, 10000.0, "10000.000"},  {0, 1, 10000.0, "10000.000"}, {0, 1, 9999.997, "9999.997"},
+        {0, 0, 9999.998, "9999.998"},  {0, 0, 10018.097, "10018.097"},
+        {5, 0, 45.5, "9999.997"}, // match series: course 2 best, none here
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.shown);

@@ -223,6 +223,13 @@ void FrmTourGrid::upload()
     setCursor(Qt::WaitCursor);
     PublishGridSheets(*grid_.event, ui_->lblRunHeat->text(), contextOf(grid_));
     unsetCursor();
+    // The upload stored the heat's run order: a shown manual grid shows it
+    // too, so its commands move the positions that are stored.
+    if (ui_->frameManualGrid->isVisible()) {
+        if (!manual_->fill())
+            showMessage(manual_->lastError());
+        showManualRows();
+    }
 }
 
 void FrmTourGrid::toggleManualGrid()

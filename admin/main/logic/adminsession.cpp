@@ -185,7 +185,7 @@ void AdminSession::setEventControls(bool open, bool buildTree)
 {
     if (open) {
         if (buildTree)
-            tree_.BuildEventTree(event().connection(), showEmptyClasses_);
+            tree_.BuildEventTree(event().connection(), showEmptyClasses_, treeProgress_);
     } else {
         eventName_ = QStringLiteral(" ");
         eventDate_ = QStringLiteral(" ");
@@ -278,7 +278,7 @@ bool AdminSession::OpenEvent(const QString &path)
     // pass over the event; the window's name and dates from the Event row.
     DbConnection &conn = event().connection();
     adminops::OpenEventData data;
-    adminops::LoadOpenEventData(conn, profile_.text(), showEmptyClasses_, &data);
+    adminops::LoadOpenEventData(conn, profile_.text(), showEmptyClasses_, &data, treeProgress_);
     bool rowRead = false;
     const EventRowInput row = ReadEventRowInput(conn, &rowRead);
     if (rowRead) {
@@ -489,7 +489,7 @@ void AdminSession::refreshTree()
 {
     if (!event().isOpen())
         return;
-    tree_.BuildEventTree(event().connection(), showEmptyClasses_);
+    tree_.BuildEventTree(event().connection(), showEmptyClasses_, treeProgress_);
     selectedNode_ = -1;
 }
 
@@ -553,7 +553,7 @@ void AdminSession::refreshTreeAtClass(const QString &designation)
 {
     if (!event().isOpen())
         return;
-    tree_.BuildEventTree(event().connection(), showEmptyClasses_);
+    tree_.BuildEventTree(event().connection(), showEmptyClasses_, treeProgress_);
     selectedNode_ = tree_.classNode(designation);
 }
 

@@ -130,6 +130,8 @@ public:
     }
     bool showEmptyClasses() const { return showEmptyClasses_; }
     void setShowEmptyClasses(bool on);
+    // Told "Reading <class>" as a rebuild of the tree reaches each class.
+    void setTreeProgress(std::function<void(const QString &)> progress) { treeProgress_ = std::move(progress); }
     // ReadSelectedNode: the node's index, class and car number.
     void selectNode(int index);
     int selectedNode() const { return selectedNode_; }
@@ -210,6 +212,7 @@ private:
     SettingsProfile profile_;
     ClassDriverTree tree_;
     bool showEmptyClasses_ = true;
+    std::function<void(const QString &)> treeProgress_;
     int selectedNode_ = -1;
     QString selectedClass_;
     QString selectedCar_;

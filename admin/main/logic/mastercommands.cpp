@@ -9,6 +9,7 @@
 #include "db/eventdatabase.h"
 #include "db/eventsettings.h"
 #include "db/masterdb.h"
+#include "db/stores/classes/classstore.h"
 
 namespace vm::admin {
 
@@ -40,8 +41,13 @@ void MasterCommands::updateMasterFromEvent(const std::function<void(const QStrin
     if (askYesNo(QStringLiteral("Update master database from event registration?")) != Answer::Yes)
         return;
     EventDatabase &ev = s_.eventDatabase();
-    const CarryOverResult r = UpdateMasterFromEvent(ev.connection(), s_.masterDatabase().connection(),
-                                                    GetEventTypeFamily(ev.connection()), progress);
+    // Each master car records the event type as the Event row holds it, not
+    // its family.
+    int scoreMethod = 0, eventType = 0;
+    const bool typeRead = db::ClassStore(ev.connection()).numberingRules(&scoreMethod, &eventType);
+    const CarryOverResult r = typeRead ? UpdateMasterFromEvent(ev.connection(), s_.masterDatabase().connection(),
+                                                               eventType, progress)
+                                       : CarryOverResult{};
     if (!r.ok)
         showMessage(QStringLiteral("Unable to update master driver database"));
 }

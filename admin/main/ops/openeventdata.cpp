@@ -10,7 +10,8 @@
 
 namespace vm::adminops {
 
-bool LoadOpenEventData(DbConnection &event, const QString &profileText, bool showEmptyClasses, OpenEventData *out)
+bool LoadOpenEventData(DbConnection &event, const QString &profileText, bool showEmptyClasses, OpenEventData *out,
+                       const std::function<void(const QString &)> &treeProgress)
 {
     bool ok = false;
     QString rowError;
@@ -29,7 +30,7 @@ bool LoadOpenEventData(DbConnection &event, const QString &profileText, bool sho
     if (out->settingsLoaded && out->classesLoaded) {
         RecordingMessageSink quiet;
         ScopedMessageSink guard(&quiet);
-        out->treeBuilt = out->tree.BuildEventTree(event, showEmptyClasses);
+        out->treeBuilt = out->tree.BuildEventTree(event, showEmptyClasses, treeProgress);
         out->problems << quiet.messages;
     }
 

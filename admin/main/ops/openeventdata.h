@@ -41,6 +41,7 @@ struct OpenEventData {
 // Fills `out` from the open event. showEmptyClasses: classes without
 // entrants get a tree node too. The tree is built only when the settings and
 // classes loaded. True when settings, classes and tree all loaded.
-bool LoadOpenEventData(DbConnection &event, const QString &profileText, bool showEmptyClasses, OpenEventData *out);
+bool LoadOpenEventData(DbConnection &event, const QString &profileText, bool showEmptyClasses, OpenEventData *out,
+                       const std::function<void(const QString &)> &treeProgress = {});
 
 } // namespace vm::adminops

@@ -3,6 +3,8 @@
 // tree following added, moved and deleted entrants, menus by event state,
 // and an Event row of NULLs that still opens.
 #include "admintest.h"
+#include "frmabout.h"
+#include "guitexts.h"
 #include <algorithm>
 #include "adminstartup.h"
 #include "dlgnewevent.h"
@@ -16,9 +18,11 @@
 #include "core/textutil.h"
 #include "db/eventdatabase.h"
 #include "db/eventsettings.h"
+#include "db/masterdb.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/driver/driverstore.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QListWidget>
@@ -516,6 +520,29 @@ TEST_P(AdminWindow, UpdateMasterFromTheEventGivesTheTreeItsCaptionBack)
     EXPECT_EQ(window_->ui().lblOutlineInfo->text(), caption);
 }
 
+// The master car records the event's type as the Event row holds it: a type
+// the event-type list does not name (family 0) stays itself.
+TEST_P(AdminWindow, UpdateMasterFromTheEventRecordsTheEventsOwnType)
+{
+    const QString a = plainClass(0);
+    exec(QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Number_Int, DR_ZOVA_No, DR_Name, DR_LName) "
+                        "VALUES (?, '8', 8, 'M8T', 'Di', 'Typed')"),
+         {a});
+    exec(QStringLiteral("UPDATE Event SET Event_Type = 7"));
+    ASSERT_TRUE(openFixtureEvent());
+    ASSERT_EQ(GetEventTypeFamily(EventDatabase::current().connection()), 0);
+    messages_.answers << Answer::Yes;
+    window_->ui().mnuMasterUpdate->trigger();
+    EXPECT_FALSE(messages_.messages.contains(QStringLiteral("Unable to update master driver database")))
+        << messages_.messages.join(u'|').toStdString();
+    const SqlResult car = ExecuteSql(MasterDatabase::program().connection(),
+                                     QStringLiteral("SELECT c.Event_Type FROM \"Master Car\" c INNER JOIN \"Master Driver\" d"
+                                                    " ON d.\"Key\" = c.MCR_MDR_KEY WHERE d.Dr_ZOVA_No = 'M8T'"));
+    ASSERT_TRUE(car.ok()) << car.error.toStdString();
+    ASSERT_EQ(car.rows.size(), 1);
+    EXPECT_EQ(car.scalar().toInt(), 7);
+}
+
 TEST_P(AdminWindow, AChangedInboxIntervalRunsFromTheConfigurationOk)
 {
     ASSERT_TRUE(openFixtureEvent());
@@ -542,6 +569,29 @@ TEST_P(AdminWindow, AChangedInboxIntervalRunsFromTheConfigurationOk)
         ASSERT_TRUE(controller_->registration().inboxIntervalMs().has_value());
         EXPECT_EQ(*controller_->registration().inboxIntervalMs(), c.intervalMs) << messages_.messages.join(u'|').toStdString();
     }
+}
+
+// The main window with an event open, the new-event type picker and the
+// About box open at a size where every caption reads whole on a screen of
+// 1280 x 1024.
+TEST_P(AdminWindow, EveryCaptionReadsWholeOnAScreenOf1280By1024)
+{
+    exec(QStringLiteral("UPDATE Event SET Event_Name = ?"), {QStringLiteral("Spring Sprint at the Airfield")});
+    ASSERT_TRUE(openFixtureEvent());
+    window_->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(vm::test::CutCaptions(*window_).join(QLatin1Char('\n')).toStdString(), "");
+    auto check = [](QDialog &d) {
+        SCOPED_TRACE(d.objectName().toStdString());
+        d.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(vm::test::CutCaptions(d).join(QLatin1Char('\n')).toStdString(), "");
+        d.close();
+    };
+    DlgNewEvent pick(EventTypeTable::program().entries());
+    check(pick);
+    FrmAbout about(Qt::green);
+    check(about);
 }
 
 VM_INSTANTIATE_ENGINES(AdminWindow);

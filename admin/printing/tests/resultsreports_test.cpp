@@ -9,6 +9,8 @@
 
 #include "reportfixture.h"
 
+#include "golden.h"
+
 #include <QFile>
 
 namespace vm::test {
@@ -183,6 +185,88 @@ TEST_P(ResultsReportsTest, GoldenRallyCrossAndShootoutTables)
     for (int i = second.count(QLatin1Char('|')) + 1; i < 47; ++i)
         second += QStringLiteral("|~");
     EXPECT_EQ(scratch(), QStringList({first + QStringLiteral("|60.000|1|54.000"), second + QStringLiteral("|~|1|9999.998")}));
+}
+
+// Golden: every results layout the results print window prints, in the
+// text form: the standard one-day event's reports, the two-lane event's, and
+// the RallyCross, impound and Motorkhana full results.
+TEST_P(ResultsReportsTest, GoldenEveryResultsLayoutAsText)
+{
+    struct Case {
+        int number;
+        const char *golden;
+        bool impound = false;
+    };
+    auto expectCases = [&](ReportEnvironment &e, std::initializer_list<Case> cases) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.golden);
+            PrintRequest r = request(c.number, Destination::Disk);
+            r.resultsForImpound = c.impound;
+            ASSERT_EQ(PrintReport(r, e), PrintOutcome::Printed);
+            QFile file(r.outputFile);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            ExpectGolden(QStringLiteral("reports/results/") + QLatin1String(c.golden), file.readAll());
+        }
+    };
+
+    oneDay();
+    run("UPDATE Driver SET DR_Rookie = 1 WHERE DR_ZOVA_No = 'M12'");
+    ReportEnvironment standard = results(0, 0);
+    standard.setAuditGridOrder = [](const QString &, int, QString *) { return true; };
+    // The start-time audit from a start typed as a time of the day.
+    run("UPDATE CombTimes SET CT_TimeStamp = '03/14/2025 09:30:00'");
+    standard.askText = [](const QString &, const QString &) { return std::optional<QString>(QStringLiteral("9:05")); };
+    expectCases(standard, {{129, "audit-by-start-time.txt"}});
+    expectCases(standard, {{101, "full-results.txt"},
+                           {118, "separated-by-class.txt"},
+                           {100, "audit.txt"},
+                           {132, "audit-by-car-number.txt"},
+                           {128, "audit-by-timestamp.txt"},
+                           {102, "overall-index.txt"},
+                           {116, "overall-index-by-class.txt"},
+                           {127, "overall-raw-time.txt"},
+                           {115, "rookie-index.txt"},
+                           {126, "ladies-index.txt"},
+                           {101, "full-results-impound.txt", true}});
+
+    ReportEnvironment rally = results(2, 1);
+    expectCases(rally, {{101, "full-results-rallycross.txt"}});
+    ReportEnvironment motorkhana = results(9, 0);
+    expectCases(motorkhana, {{101, "full-results-motorkhana.txt"}});
+    // A match series: the shootout results of its two heats and the index
+    // results of each competition by each of the three methods.
+    ReportEnvironment series = results(5, 1);
+    expectCases(series, {{119, "series-lcq-results.txt"}, {120, "series-shootout-results.txt"}});
+    for (const char *method : {"ZDX", "DIFF", "NUMBER"}) {
+        series.shootoutMethod = [method](int) { return QLatin1String(method); };
+        series.runShootoutQualifier = [](int) {};
+        const std::string m = QString::fromLatin1(method).toLower().toStdString();
+        const std::string lcq = "series-lcq-index-" + m + ".txt", ss = "series-shootout-index-" + m + ".txt",
+                          ladies = "series-ladies-index-" + m + ".txt";
+        expectCases(series, {{121, lcq.c_str()}, {122, ss.c_str()}, {124, ladies.c_str()}});
+    }
+
+    run("DELETE FROM CombTimes");
+    run("DELETE FROM Driver");
+    run("DELETE FROM Classes");
+    run("UPDATE Event SET Event_ShowDNFTimes = 1");
+    cls("K", 1);
+    cls("L1", 2);
+    entrant("K", "4", "Di", "K4", 30.0, 31.0);
+    entrant("L1", "8", "Em", "L8", 32.0, 33.5);
+    timed("K4", "K", "4", 1, 1, 30.0, 1, "30.000");
+    timed("K4", "K", "4", 1, 2, 33.3, 2, "33.300 DNF");
+    timed("K4", "K", "4", 2, 1, 31.0, 1, "31.000");
+    timed("L8", "L1", "8", 1, 1, 32.0, 1, "32.000");
+    timed("L8", "L1", "8", 2, 1, 33.5, 1, "33.500");
+    ReportEnvironment lanes = results(1, 1);
+    ReportEnvironment oneLane = results(1, 0);
+    expectCases(oneLane, {{101, "twolane-one-course-results.txt"}, {112, "twolane-one-course-rt60.txt"}});
+    expectCases(lanes, {{101, "twolane-full-results.txt"},
+                        {118, "twolane-separated-by-class.txt"},
+                        {130, "twolane-column-results.txt"},
+                        {112, "twolane-rt60.txt"},
+                        {126, "twolane-ladies-index.txt"}});
 }
 
 VM_INSTANTIATE_ENGINES(ResultsReportsTest);

@@ -2,6 +2,7 @@
 // Print menu computes itself, on both engines; their pure parts by tables.
 
 #include "reportfixture.h"
+#include "golden.h"
 
 #include "reports/computed.h"
 #include "reports/gridrunorder.h"
@@ -158,6 +159,37 @@ TEST_P(ComputedTest, StartTimeAudit)
     const int shown = messages_.messages.size();
     EXPECT_EQ(PrintReport(r, e), PrintOutcome::Nothing);
     EXPECT_EQ(messages_.messages.size(), shown);
+}
+
+// Full Results named "Res3.rpt" prints the regional layout Res3Reg.dll when
+// the program folder holds it, and Res3.dll when it does not.
+TEST_P(ComputedTest, TheRegionalResultsLayoutTakesThePlaceOfRes3WhenShipped)
+{
+    run("INSERT INTO ReportList (Report_ID, Report_Type, Report_CrystalName) VALUES (101, 'Results', 'Res3.rpt')");
+    ReportEnvironment e = env();
+    QStringList filled;
+    e.fillResults = [&](ResultsFill, int, const QString &layout, const PrintRequest &, QString *) {
+        filled << layout;
+        return true;
+    };
+    PrintRequest r;
+    r.number = 101;
+    r.kind = ReportKind::Results;
+    ASSERT_EQ(PrintReport(r, e), PrintOutcome::Printed);
+    EXPECT_TRUE(output_.previews.last().startsWith(QStringLiteral("Full Results"))) << output_.previews.last().toStdString();
+
+    QFile res3(dataPath(QStringLiteral("Res3.dll")));
+    ASSERT_TRUE(res3.open(QIODevice::ReadOnly));
+    QByteArray regional = res3.readAll();
+    regional.replace("title Full Results", "title Regional Results");
+    QFile reg(dataPath(QStringLiteral("Res3Reg.dll")));
+    ASSERT_TRUE(reg.open(QIODevice::WriteOnly));
+    ASSERT_EQ(reg.write(regional), regional.size());
+    reg.close();
+    ASSERT_EQ(PrintReport(r, e), PrintOutcome::Printed);
+    EXPECT_TRUE(output_.previews.last().startsWith(QStringLiteral("Regional Results"))) << output_.previews.last().toStdString();
+    // The tables are filled for the layout the report names.
+    EXPECT_EQ(filled, QStringList({"Res3.rpt", "Res3.rpt"}));
 }
 
 TEST_P(ComputedTest, ShootoutIndexAndCsvExportHandOver)
@@ -349,6 +381,87 @@ TEST_P(ComputedTest, GoRuvReport)
     EXPECT_EQ(GoRuvFilePath(QStringLiteral("/d"), QStringLiteral("../x")), QString());
     EXPECT_EQ(GoRuvFilePath(QStringLiteral("/d"), QStringLiteral("a/b")), QString());
     EXPECT_EQ(GoRuvFilePath(QStringLiteral("/d"), QStringLiteral("Cup")), QStringLiteral("/d/Cup_GoRuv.txt"));
+}
+
+// Golden: the detailed trophy list (classes of 3 and 10, a co-driver) as
+// text, and the GoRuv report's file.
+TEST_P(ComputedTest, GoldenDetailedTrophyListAndGoRuvFile)
+{
+    cls("A", 1, 1, 1, 0, 1.0, 1, QStringLiteral("Street"));
+    cls("B", 2, 1, 1, 0, 1.0, 2, QStringLiteral("Race"));
+    for (int i = 1; i <= 3; ++i)
+        car("A", QString::number(i), "A", QStringLiteral("A%1").arg(i), QStringLiteral("MA%1").arg(i), 50.0 + i);
+    for (int i = 1; i <= 10; ++i)
+        car("B", QString::number(i), "B", QStringLiteral("B%1").arg(i), QStringLiteral("MB%1").arg(i), 60.0 + i);
+    run("UPDATE Driver SET Dr_Fin_Pos = CAST(DR_Number AS INT)");
+    run("UPDATE Driver SET DR_PosDay1 = 11 - CAST(DR_Number AS INT)");
+    car("B", "105", "Co", "Driver", "MA1", 70.0);
+    ReportEnvironment e = env();
+    e.computeFinishPositions = [] { return true; };
+    PrintRequest r;
+    r.destination = Destination::Disk;
+    r.diskType = DiskType::Text;
+    r.outputFile = dataPath(QStringLiteral("trophies.txt"));
+    ASSERT_EQ(PrintDetailedTrophyList(r, e), PrintOutcome::Printed);
+    QFile list(r.outputFile);
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    ExpectGolden(QStringLiteral("reports/detailed-trophy-list.txt"), list.readAll());
+
+    run("UPDATE Event SET Event_Name = 'Cup'");
+    QString path;
+    ASSERT_TRUE(RunGoRuvReport(db(), &path));
+    QFile goruv(path);
+    ASSERT_TRUE(goruv.open(QIODevice::ReadOnly));
+    ExpectGolden(QStringLiteral("reports/goruv.txt"), goruv.readAll());
+}
+
+// Golden: the two-lane display audit (the last two cars' lines of the
+// display log) and the Ladies qualifiers with the class-position override
+// in the places the override gave them, each in the text form.
+TEST_P(ComputedTest, GoldenDisplayAuditAndLadiesOverrideLayouts)
+{
+    QFile log(DataFolder::filePath("VmKasLog-03-14-2025.DIS"));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 20; ++i)
+        log.write(QStringLiteral("12:00:%1,car %2\r\n").arg(i, 2, 10, QLatin1Char('0')).arg(i).toUtf8());
+    log.close();
+    PrintRequest r;
+    r.number = 125;
+    r.displayAuditDate = QStringLiteral("03-14-2025");
+    r.displayAuditCars = QStringLiteral("2");
+    r.destination = Destination::Disk;
+    r.diskType = DiskType::Text;
+    r.outputFile = dataPath(QStringLiteral("out.txt"));
+    ReportEnvironment lanes = env(1, 1);
+    ASSERT_EQ(PrintReport(r, lanes), PrintOutcome::Printed);
+    QFile audit(r.outputFile);
+    ASSERT_TRUE(audit.open(QIODevice::ReadOnly));
+    ExpectGolden(QStringLiteral("reports/display-audit.txt"), audit.readAll());
+    audit.close();
+
+    cls("L2", 1);
+    car("L2", "1", "Amy", "Lee", "1", 50.0);
+    car("L2", "2", "Bea", "Lee", "2", 51.0);
+    car("L2", "3", "Cat", "Lee", "3", 52.0);
+    run("UPDATE Driver SET DR_Win_Margin = 10 - CAST(DR_Number AS INT), DR_Fin_Pos = 2 WHERE DR_Number = '1'");
+    run("UPDATE Driver SET DR_Win_Margin = 10 - CAST(DR_Number AS INT), DR_Fin_Pos = 1 WHERE DR_Number = '2'");
+    run("UPDATE Driver SET DR_Win_Margin = 10 - CAST(DR_Number AS INT), DR_Fin_Pos = 3 WHERE DR_Number = '3'");
+    ReportEnvironment e = env(0, 1);
+    e.buildChallengeLadder = [](const PrintRequest &) { return true; };
+    r.number = 50;
+    r.kind = ReportKind::Challenge;
+    r.challengeGroup = ChallengeGroup::Ladies;
+    r.classPositionOverride = true;
+    ASSERT_EQ(PrintReport(r, e), PrintOutcome::Printed);
+    // Bea finished her class ahead of Amy: the two swap, and the override
+    // layout prints the places so made (2, 1, 3 by margin), not the ladder's.
+    EXPECT_EQ(messages_.messages.last(), QStringLiteral("Ladies Challenge, swapping Challenge Positions because of Class"
+                                                        " Finish override. Bea Lee with Amy Lee"));
+    EXPECT_EQ(column("SELECT DR_Conf_Print FROM Driver WHERE DR_ClassDes = 'L2' ORDER BY DR_ID"),
+              QStringList({"2", "1", "3"}));
+    QFile ladies(r.outputFile);
+    ASSERT_TRUE(ladies.open(QIODevice::ReadOnly));
+    ExpectGolden(QStringLiteral("reports/challenge/qualifiers-ladies-override.txt"), ladies.readAll());
 }
 
 TEST_P(ComputedTest, GoRuvWithoutEntrantsStillWritesItsFile)

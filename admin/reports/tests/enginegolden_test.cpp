@@ -87,6 +87,70 @@ TEST_P(EngineGolden, FurtherLayoutsAsText)
         expectGolden(c.number, DiskType::Text, QLatin1String(c.golden), c.kind);
 }
 
+// Every challenge layout (qualifiers, pairings and cards of each group, in
+// the events that pick the single-course or the two-course form), the grid
+// sheet layouts of report 1 (club, manual grid, two-lane two courses and one
+// course) and the work heat summary, each in the text form.
+TEST_P(EngineGolden, ChallengeGridAndWorkHeatLayoutsAsText)
+{
+    cls("L1", 3, 1, 2);
+    car("L1", "21", "Liz", "Low", "103", 55.0);
+    run("UPDATE Driver SET DR_Fin_Pos = 1 WHERE DR_Number IN ('7', '3', '21')");
+    run("UPDATE Driver SET DR_Fin_Pos = 2 WHERE DR_Number IN ('12', '30')");
+    run("UPDATE Driver SET DR_Grid_Posn = DR_ID");
+    const struct {
+        int number;
+        ReportKind kind;
+        int family, style;
+        ChallengeGroup group;
+        bool manualGrid;
+        const char *golden;
+    } cases[] = {
+        {50, ReportKind::Challenge, 0, 1, ChallengeGroup::Open, false, "challenge/qualifiers-open.txt"},
+        {50, ReportKind::Challenge, 1, 0, ChallengeGroup::Open, false, "challenge/qualifiers-open-single.txt"},
+        {50, ReportKind::Challenge, 0, 1, ChallengeGroup::Ladies, false, "challenge/qualifiers-ladies.txt"},
+        {50, ReportKind::Challenge, 1, 0, ChallengeGroup::Ladies, false, "challenge/qualifiers-ladies-single.txt"},
+        {50, ReportKind::Challenge, 0, 1, ChallengeGroup::Cam, false, "challenge/qualifiers-cam.txt"},
+        {50, ReportKind::Challenge, 0, 1, ChallengeGroup::Bonus, false, "challenge/qualifiers-bonus.txt"},
+        {50, ReportKind::Challenge, 0, 0, ChallengeGroup::Bonus, false, "challenge/qualifiers-bonus-single.txt"},
+        {51, ReportKind::Challenge, 0, 1, ChallengeGroup::Open, false, "challenge/pairings-open.txt"},
+        {51, ReportKind::Challenge, 1, 0, ChallengeGroup::Open, false, "challenge/pairings-open-single.txt"},
+        {51, ReportKind::Challenge, 0, 1, ChallengeGroup::Ladies, false, "challenge/pairings-ladies.txt"},
+        {51, ReportKind::Challenge, 1, 0, ChallengeGroup::Ladies, false, "challenge/pairings-ladies-single.txt"},
+        {51, ReportKind::Challenge, 0, 1, ChallengeGroup::Bonus, false, "challenge/pairings-bonus.txt"},
+        {51, ReportKind::Challenge, 1, 0, ChallengeGroup::Bonus, false, "challenge/pairings-bonus-single.txt"},
+        {52, ReportKind::Challenge, 0, 1, ChallengeGroup::Open, false, "challenge/cards-open.txt"},
+        {52, ReportKind::Challenge, 0, 0, ChallengeGroup::Open, false, "challenge/cards-open-single.txt"},
+        {52, ReportKind::Challenge, 0, 1, ChallengeGroup::Ladies, false, "challenge/cards-ladies.txt"},
+        {52, ReportKind::Challenge, 0, 0, ChallengeGroup::Ladies, false, "challenge/cards-ladies-single.txt"},
+        {52, ReportKind::Challenge, 0, 1, ChallengeGroup::Bonus, false, "challenge/cards-bonus.txt"},
+        {52, ReportKind::Challenge, 0, 0, ChallengeGroup::Bonus, false, "challenge/cards-bonus-single.txt"},
+        {1, ReportKind::GridSheets, 0, 0, ChallengeGroup::Open, false, "grid-sheets.txt"},
+        {1, ReportKind::GridSheets, 0, 0, ChallengeGroup::Open, true, "grid-sheets-manual.txt"},
+        {1, ReportKind::GridSheets, 1, 1, ChallengeGroup::Open, false, "grid-sheets-twolane.txt"},
+        {1, ReportKind::GridSheets, 1, 0, ChallengeGroup::Open, false, "grid-sheets-twolane-single.txt"},
+        {46, ReportKind::Special, 0, 0, ChallengeGroup::Open, false, "work-heat-summary.txt"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.golden);
+        PrintRequest r;
+        r.number = c.number;
+        r.kind = c.kind;
+        r.challengeGroup = c.group;
+        r.manualGrid = c.manualGrid;
+        r.destination = Destination::Disk;
+        r.diskType = DiskType::Text;
+        r.outputFile = dataPath(QStringLiteral("out.txt"));
+        QFile::remove(r.outputFile);
+        ReportEnvironment e = env(c.family, c.style);
+        e.buildChallengeLadder = [](const PrintRequest &) { return true; };
+        ASSERT_EQ(PrintReport(r, e), PrintOutcome::Printed);
+        QFile f(r.outputFile);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        ExpectGolden(QStringLiteral("reports/") + QLatin1String(c.golden), f.readAll());
+    }
+}
+
 VM_INSTANTIATE_ENGINES(EngineGolden);
 
 } // namespace

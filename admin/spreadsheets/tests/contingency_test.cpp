@@ -258,7 +258,10 @@ TEST_P(ContingencyTest, PaceReportFromCleanRunsAndSignUps)
     EXPECT_TRUE(r.page(2).value(QStringLiteral("gridlines")).toBool());
 }
 
-TEST_P(ContingencyTest, PaceReportUsesTheEventsConePenalty)
+// The sponsor counts 2 s a cone whatever the event's cone penalty is, and
+// reads the cone column as a plain count: 0, 1 and 2 cones on 50 s with the
+// event's penalty at 3 s give 50, 52 and 54.
+TEST_P(ContingencyTest, PaceReportCountsTwoSecondsAConeWhateverTheEventsPenalty)
 {
     ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("UPDATE Event SET Event_ConePenality = 3")).ok());
     addPerson(QStringLiteral("SS"), QStringLiteral("1"), QStringLiteral("Ann"), QStringLiteral("100"));
@@ -269,7 +272,7 @@ TEST_P(ContingencyTest, PaceReportUsesTheEventsConePenalty)
     ASSERT_TRUE(out.written()) << out.message.toStdString();
     EXPECT_TRUE(out.message.isEmpty());
     const test::ReadBook r = vm::test::ReadWorkbook(out.path);
-    EXPECT_EQ(row(r, 1, 5, 7), QStringLiteral("Ann Last|1|SS|50|53|56|X|=F5-D5"));
+    EXPECT_EQ(row(r, 1, 5, 7), QStringLiteral("Ann Last|1|SS|50|52|54|X|=F5-D5"));
     EXPECT_EQ(r.maxRow(2), 4); // nobody on Sunday
 }
 
@@ -286,7 +289,11 @@ TEST_P(ContingencyTest, SignUpListTicksEachPersonsProgrammes)
 {
     const struct {
         const char *last, *first, *member, *zip;
-    } people[] = {{"Young", "Amy", "100", "12345-6789"}, {"Adams", "Bo", "200", "1234"}, {"Moss", "Cy", "300", nullptr}};
+        const char *address = "1 Main St";
+    } people[] = {{"Young", "Amy", "100", "12345-6789"},
+                  {"Adams", "Bo", "200", "1234"},
+                  // Blanks around the stored values stay in the cells.
+                  {"Moss", " Cy ", "300", " 98765", " 2 Elm St  "}};
     for (const auto &p : people) {
         test::Entrant e;
         e.classDes = QStringLiteral("SS");
@@ -294,7 +301,7 @@ TEST_P(ContingencyTest, SignUpListTicksEachPersonsProgrammes)
         e.name = QLatin1String(p.first);
         e.lastName = QLatin1String(p.last);
         e.member = QLatin1String(p.member);
-        e.address = QStringLiteral("1 Main St");
+        e.address = QLatin1String(p.address);
         if (p.zip)
             e.zip = QLatin1String(p.zip);
         addEntrant(e);
@@ -324,7 +331,8 @@ TEST_P(ContingencyTest, SignUpListTicksEachPersonsProgrammes)
     EXPECT_NEAR(r.width(1, QStringLiteral("H")), 11, 0.08);
     EXPECT_DOUBLE_EQ(r.page(1).value(QStringLiteral("top")).toDouble(), 0.3);
     EXPECT_EQ(row(r, 1, 4, 14), QStringLiteral("Bo|Adams|200|1 Main St|Town|ST|1234||||||||")); // lower case ticks nothing
-    EXPECT_EQ(row(r, 1, 5, 14), QStringLiteral("Cy|Moss|300|1 Main St|Town|ST|||||||||")); // no master row
+    // No master row; the zip's first five characters, its blank included.
+    EXPECT_EQ(row(r, 1, 5, 14), QStringLiteral(" Cy |Moss|300| 2 Elm St  |Town|ST| 9876||||||||"));
     const QString amy = QStringLiteral("Amy|Young|100|1 Main St|Town|ST|12345|||%1|||%1||").arg(kTick);
     EXPECT_EQ(row(r, 1, 6, 14), amy);
     EXPECT_EQ(row(r, 1, 7, 14), amy);

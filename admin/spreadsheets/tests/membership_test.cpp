@@ -1,4 +1,5 @@
 // The membership number and missing registration workbooks on both engines.
+#include "db/sqlexecutor.h"
 #include "papertestsupport.h"
 #include "spreadsheets/reports.h"
 
@@ -40,6 +41,7 @@ TEST_P(MembershipTest, MissingMemberNumbers)
     addEntrant(entrant("SS", "10", "Empty", QString()));
     addEntrant(entrant("SS", "11", "Has", QStringLiteral("123")));
     addEntrant(entrant("AS", "3", "Also", std::nullopt));
+    addEntrant(entrant("SS", "12", "Blanks", QStringLiteral("  "))); // no number on either engine
     const ReportOutcome out = CreateMissingMembershipReport(context());
     const test::ReadBook r = read(out);
     ASSERT_TRUE(r.ok());
@@ -51,13 +53,13 @@ TEST_P(MembershipTest, MissingMemberNumbers)
     EXPECT_EQ(r.cell(1, QStringLiteral("C1")).value(QStringLiteral("align")).toString(), QStringLiteral("centerContinuous"));
     // By class, then car number as text (10 before 9); the class in capitals.
     const QStringList expected = {QStringLiteral("3|AS|Also Last"), QStringLiteral("10|SS|Empty Last"),
-                                  QStringLiteral("9|SS|Null Last")};
+                                  QStringLiteral("12|SS|Blanks Last"), QStringLiteral("9|SS|Null Last")};
     QStringList got;
-    for (int row = 3; row <= 5; ++row)
+    for (int row = 3; row <= 6; ++row)
         got << r.text(1, QStringLiteral("A%1").arg(row)) + QLatin1Char('|') + r.text(1, QStringLiteral("B%1").arg(row))
                    + QLatin1Char('|') + r.text(1, QStringLiteral("C%1").arg(row));
     EXPECT_EQ(got, expected);
-    EXPECT_EQ(r.maxRow(1), 5);
+    EXPECT_EQ(r.maxRow(1), 6);
     EXPECT_EQ(r.cell(1, QStringLiteral("A3")).value(QStringLiteral("align")).toString(), QStringLiteral("center"));
     EXPECT_EQ(r.cell(1, QStringLiteral("C3")).value(QStringLiteral("align")).toString(), QStringLiteral("left"));
     EXPECT_EQ(r.cell(1, QStringLiteral("C3")).value(QStringLiteral("font")).toString(), QStringLiteral("Arial"));
@@ -117,15 +119,23 @@ TEST_P(MembershipTest, SharedMemberNumbersThenEveryEntrant)
     EXPECT_NEAR(r.width(1, QStringLiteral("H")), 17, 0.08);
 }
 
+// A missing number (null, empty or blanks only) equals no other missing
+// one: with one real number the listing starts at row 3.
 TEST_P(MembershipTest, NoSharedNumbersListsFromRowThree)
 {
-    addEntrant(entrant("SS", "1", "First", QStringLiteral("500")));
-    addEntrant(entrant("SS", "2", "None", std::nullopt));
-    addEntrant(entrant("SS", "3", "NoneEither", std::nullopt));
-    const test::ReadBook r = read(CreateMembershipNumberReport(context(), 1, QStringLiteral("Dr_CheckIn"), makers()));
-    ASSERT_TRUE(r.ok());
-    EXPECT_EQ(r.text(1, QStringLiteral("A3")), QStringLiteral("1"));
-    EXPECT_EQ(r.maxRow(1), 5);
+    const std::optional<QString> missing[] = {std::nullopt, QString(), QStringLiteral("  ")};
+    for (const std::optional<QString> &none : missing) {
+        SCOPED_TRACE(none ? ("'" + none->toStdString() + "'") : std::string("null"));
+        ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DELETE FROM Driver")).ok());
+        addEntrant(entrant("SS", "1", "First", QStringLiteral("500")));
+        addEntrant(entrant("SS", "2", "None", none));
+        addEntrant(entrant("SS", "3", "NoneEither", none));
+        const test::ReadBook r = read(CreateMembershipNumberReport(context(), 1, QStringLiteral("Dr_CheckIn"), makers()));
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(r.text(1, QStringLiteral("A3")), QStringLiteral("1"));
+        EXPECT_EQ(r.text(1, QStringLiteral("A5")), QStringLiteral("3"));
+        EXPECT_EQ(r.maxRow(1), 5);
+    }
 }
 
 TEST_P(MembershipTest, MissingRegistrationListsWhoIsNotCheckedIn)

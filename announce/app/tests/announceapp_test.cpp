@@ -12,6 +12,7 @@
 #include "mainform.h"
 #include "guitexts.h"
 
+#include "core/installsetting.h"
 #include "core/instancemarker.h"
 #include "core/profile.h"
 #include "net/uploadqueue.h"
@@ -572,6 +573,98 @@ TEST_P(AnnounceAppTest, OptionsCancelChangesNothing)
 }
 
 VM_INSTANTIATE_ENGINES(AnnounceAppTest);
+
+// A fresh installation: no VmAnnounce.ECF. The program never writes its
+// settings file, and every start begins with web upload off and no site, so
+// what the Options window takes lasts until the program ends; what the
+// installation wrote with "VmAnnounce --setting" is there at every start.
+class FreshInstallation : public AnnounceAppTest {};
+
+TEST_P(FreshInstallation, OptionsLastTheRunAndTheInstallationSettingsEveryStart)
+{
+    prepareEvent({"Family0", 0, 1, true});
+    ASSERT_FALSE(QFileInfo::exists(AnnounceSettingsPath()));
+    const char *boxes[][2] = {{"tbSite", "ann.example.test"}, {"tbUser", "announcer"}, {"tbPasswd", "pw-3"},
+                              {"tbFtpDir", "/ann"}, {"tbAutoRefreshInterval", "30"}};
+    const char *checks[] = {"ckFTPOn", "ckFTPEmptyClass", "ckSuppressErrors", "ckLiveZdx", "ckCSVUpload"};
+    // What Options shows; with `type`, the new values typed and OK pressed.
+    auto options = [&](MainForm &w, bool type) {
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            QWidget *d = QApplication::activeModalWidget();
+            if (!d) {
+                ADD_FAILURE() << "no Options window";
+                return;
+            }
+            EXPECT_EQ(vm::test::CutCaptions(*d).join(QLatin1Char('\n')).toStdString(), ""); // on a screen of 1280 x 1024
+            for (const auto &b : boxes) {
+                auto *box = d->findChild<QLineEdit *>(QLatin1String(b[0]));
+                EXPECT_TRUE(box->isVisible()) << b[0]; // what an operator can reach
+                shown << box->text();
+            }
+            for (const char *c : checks) {
+                auto *box = d->findChild<QCheckBox *>(QLatin1String(c));
+                EXPECT_TRUE(box->isVisible()) << c;
+                if (box->isChecked())
+                    shown << QLatin1String(c);
+            }
+            if (type) {
+                for (const auto &b : boxes)
+                    d->findChild<QLineEdit *>(QLatin1String(b[0]))->setText(QLatin1String(b[1]));
+                for (const char *c : checks)
+                    d->findChild<QCheckBox *>(QLatin1String(c))->setChecked(true);
+            }
+            d->findChild<QPushButton *>(QLatin1String(type ? "cmdOK" : "cmdCancel"))->click();
+        });
+        w.findChild<QPushButton *>(QStringLiteral("cmdOptions"))->click();
+        return shown;
+    };
+    // Starts the program, runs `inRun` on its window, ends it as its main does.
+    auto run = [&](const std::function<void(MainForm &)> &inRun) {
+        AnnouncerSession s;
+        ASSERT_EQ(StartAnnouncer(startArgs(), nullptr, &s), StartResult::Started);
+        {
+            MainForm w(*s.controller, s.caption);
+            w.show();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(vm::test::CutCaptions(*(&w)).join(QLatin1Char('\n')).toStdString(), "");
+            inRun(w);
+            w.close();
+        }
+        s.close();
+    };
+    QStringList typed;
+    for (const auto &b : boxes)
+        typed << QLatin1String(b[1]);
+    for (const char *c : checks)
+        typed << QLatin1String(c);
+    const QStringList none = {QString(), QString(), QString(), QString(), QStringLiteral("45")};
+
+    run([&](MainForm &w) {
+        EXPECT_EQ(options(w, true), none);
+        EXPECT_EQ(options(w, false), typed); // in force for the rest of the run
+    });
+    EXPECT_EQ(messages_.messages, QStringList({QStringLiteral("VmAnnounce configuration missing")}));
+    EXPECT_FALSE(QFileInfo::exists(AnnounceSettingsPath()));
+    run([&](MainForm &w) { EXPECT_EQ(options(w, false), none); });
+
+    // The installation's settings, as "VmAnnounce --setting" writes them.
+    const std::optional<SettingOutcome> set = RunSettingCommand(
+        {QStringLiteral("--setting"), QStringLiteral("LiveZdx=True"), QStringLiteral("FTPAutoRefreshInterval=20"),
+         QStringLiteral("FTPSite=ignored.example.test")},
+        AnnounceSettingsPath(), ProfileLayout::KeyLines);
+    ASSERT_TRUE(set.has_value());
+    ASSERT_EQ(set->exitCode, 0) << set->output.toStdString();
+    messages_.messages.clear();
+    for (int start = 0; start < 2; ++start)
+        run([&](MainForm &w) {
+            EXPECT_EQ(options(w, false), (QStringList{QString(), QString(), QString(), QString(),
+                                                      QStringLiteral("20"), QStringLiteral("ckLiveZdx")}));
+        });
+    EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(u'\n').toStdString();
+}
+
+VM_INSTANTIATE_ENGINES(FreshInstallation);
 
 } // namespace
 

@@ -378,11 +378,13 @@ TEST_P(CsvExportDb, ControlFilesToFilesOnBothFamilies)
         {1, "Car,Runs\nDR_Number,%EXPANDRUNS2%\n",
          "Car,Runs\r\n\"1\",\"50\",\"0\",\"\",\"49.5\",\"2\",\"\"\r\n\"2\",\"51\",\"1\",\"\",\"52\",\"0\",\"\"\r\n"
          "\"3\",\"56\",\"0\",\"\",\"55\",\"0\",\"\"\r\n\"4\",\"60\",\"0\",\"\",\"61\",\"0\",\"\"\r\n\r\n"},
-        // Qualifiers by margin, largest first (two-lane margins are stored with the other sign).
+        // Qualifiers by margin, largest first (two-lane margins are stored
+        // with the other sign); the first field, the mode's own, writes no
+        // cell, so the cells start under the header's second title.
         {0, "Q,Car,Place,Finish,Margin\n%CHALLENGEQUAL%,DR_Number,%CHALQUALPOS%,%CHALFINISHPOS%,%WINMARGIN%\n",
-         "Q,Car,Place,Finish,Margin\r\n\"\",\"1\",\"1\",\"9\",\"3.000\"\r\n\"\",\"2\",\"2\",\"17\",\"-3.000\"\r\n\r\n"},
+         "Q,Car,Place,Finish,Margin\r\n\"1\",\"1\",\"9\",\"3.000\"\r\n\"2\",\"2\",\"17\",\"-3.000\"\r\n\r\n"},
         {1, "Q,Car,Place,Finish,Margin\n%CHALLENGEQUAL%,DR_Number,%CHALQUALPOS%,%CHALFINISHPOS%,%WINMARGIN%,DR_Win_Margin\n",
-         "Q,Car,Place,Finish,Margin\r\n\"\",\"1\",\"1\",\"9\",\"-1.5\",\"1.5\"\r\n\"\",\"2\",\"2\",\"17\",\"1.5\",\"-1.5\"\r\n\r\n"},
+         "Q,Car,Place,Finish,Margin\r\n\"1\",\"1\",\"9\",\"-1.5\",\"1.5\"\r\n\"2\",\"2\",\"17\",\"1.5\",\"-1.5\"\r\n\r\n"},
     };
     const QString out = dataPath(QStringLiteral("family.csv"));
     for (const Case &c : cases) {

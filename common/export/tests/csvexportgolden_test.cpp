@@ -108,6 +108,35 @@ TEST_P(CsvExportGolden, ClassAndZdxPoints)
                  QStringLiteral("export/class-and-zdx-points.csv"));
 }
 
+// The run expansion (every run, the cones, two runs of course 1 expanded)
+// and the challenge-qualifier mode over the Super challenge's ladder (Ann
+// in two slots, listed once; Cy skipping the challenge).
+TEST_P(CsvExportGolden, RunExpansionAndChallengeQualifiers)
+{
+    expectGolden(control("Car,Name,Runs,Cones,Course 1\n"
+                         "DR_Number,%CAT(DR_Name|DR_LName)%,%RUNS%,%TOTALCONES%,%EXPANDRUNS2%\n",
+                         QStringLiteral("CSVOutput-Runs.dll")),
+                 QStringLiteral("export/runs.csv"));
+
+    // Di wins her class by 4 s, Ann hers by 3 s: Di heads the ladder.
+    exec("UPDATE CombTimes SET CT_Time = 60, CT_CorrectedTime = '62' WHERE CT_MemberID = 'M5' AND CT_RunNumber = 2");
+    exec("UPDATE Driver SET Dr_Skip_Challenge = 0");
+    exec("UPDATE Driver SET Dr_Skip_Challenge = 1 WHERE DR_Number = '3'");
+    const struct {
+        const char *type, *car, *cls;
+        int slot;
+    } ladder[] = {{"SUPER", "1", "A", 1}, {"SUPER", "1", "A", 33}, {"SUPER", "4", "B", 2}, {"SUPER", "3", "A", 3},
+                 {"LADIES", "2", "A", 1}};
+    for (const auto &c : ladder)
+        exec("INSERT INTO Challenge (ChalType, ChalCarNo, ChalClass, ChalPosition) VALUES (?, ?, ?, ?)",
+             {c.type, c.car, c.cls, c.slot});
+    expectGolden(control("Skipped,Qualifier,Car,Class,Name,Margin,Finish,Event\n"
+                         "DR_Number,%CHALQUALPOS%,DR_Number,DR_ClassDes,DR_Name,%WINMARGIN%,%CHALFINISHPOS%,%EVENTNAME%,"
+                         "%CHALLENGEQUAL%\n",
+                         QStringLiteral("CSVOutput-Qualifiers.dll")),
+                 QStringLiteral("export/challenge-qualifiers.csv"));
+}
+
 VM_INSTANTIATE_ENGINES(CsvExportGolden);
 
 } // namespace

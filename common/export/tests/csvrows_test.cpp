@@ -239,13 +239,16 @@ Event qualifierEvent()
 TEST(CsvRows, ChallengeQualifiers)
 {
     const RowCase cases[] = {
-        // The first field is written; a missing skip flag qualifies; a
-        // placeholder the mode has no value for is an empty cell.
+        // The first field is never read, not even a column the rows lack; a
+        // missing skip flag qualifies; a placeholder the mode has no value
+        // for (the mode's own among them) writes nothing, not even a
+        // separator.
         {"DR_Name,%CHALQUALPOS%,%CHALFINISHPOS%,%WINMARGIN%,%CHALLENGEQUAL%,%TOTAL%", 0,
-         "\"Bo\",\"1\",\"1\",\"999\",\"\",\"\"\r\n\"Ann\",\"2\",\"5\",\"0.250\",\"\",\"\"\r\n"},
+         "\"1\",\"1\",\"999\"\r\n\"2\",\"5\",\"0.250\"\r\n"},
         {"%CHALLENGEQUAL%,DR_Number,%WINMARGIN%,%EVENTNAME%", 1,
-         "\"\",\"2\",\"999\",\"Spring Sprint\"\r\n\"\",\"1\",\"-0.25\",\"Spring Sprint\"\r\n"},
-        {"%CHALLENGEQUALLAD%,DR_Number,%CHALFINISHPOS%,%KASREALCLASS%", 0, "\"\",\"4\",\"17\",\"SL\"\r\n"},
+         "\"2\",\"999\",\"Spring Sprint\"\r\n\"1\",\"-0.25\",\"Spring Sprint\"\r\n"},
+        {"%CHALLENGEQUALLAD%,DR_Number,%CHALFINISHPOS%,%KASREALCLASS%", 0, "\"4\",\"17\",\"SL\"\r\n"},
+        {"DR_Nope,%CHALLENGEQUAL%,DR_Number", 0, "\"2\"\r\n\"1\"\r\n"},
     };
     Event e = qualifierEvent();
     for (const RowCase &c : cases)

@@ -100,6 +100,63 @@ protected:
     std::unique_ptr<RunRecorder> recorder_;
 };
 
+// Exactly one place tells of a new run. With AnnounceRawTime on the intake
+// does, with its own course, run and bests; with it off the run-row writer
+// does once the run is inserted: as run 1 of course 1, the raw time in the
+// course-1 best, 0 in the course-2 best and the corrected time as total. A
+// run rewritten later (a cone added) is never told of by the writer.
+TEST_P(RecordingTest, TheIntakeOrTheRunWriterAnnouncesANewRun)
+{
+    struct Case {
+        bool rawTime;
+        const char *file;     // the lines after the action, class and car
+        int announcedAfterEdit;
+    } cases[] = {
+        {true, "1\r\n1\r\n44.5\r\n1\r\n2\r\n48.5\r\n48.5\r\n10000\r\n48.5\r\n", 1},
+        {false, "1\r\n1\r\n44.5\r\n1\r\n2\r\n48.5\r\n44.5\r\n0\r\n48.5\r\n", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rawTime);
+        ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DELETE FROM Announce")).ok());
+        QFile::remove(DataFolder::path() + QStringLiteral("/tmp/STR12.1"));
+        settings_.announceRawTime = c.rawTime;
+        list_.clear();
+        reload();
+        const int row = recorder_->addCar(QStringLiteral("12"), QStringLiteral("STR"));
+        list_.setCell(row, Penalty, QStringLiteral("+2"));
+        ASSERT_EQ(recorder_->JACTimer(QStringLiteral("44.5")), Intake::Stored) << recorder_->lastError().toStdString();
+        EXPECT_EQ(announceFile(QStringLiteral("STR12.1")),
+                  QByteArray("Update\r\nSTR\r\n12\r\n") + c.file + "07/04/2026 13:05:09\r\nM12\r\nEvent="
+                      + NoticeEventKey(db()).toLatin1() + "\r\n\r\n");
+        const SqlResult an = ExecuteSql(
+            db(), QStringLiteral("SELECT AN_CourseNum, AN_RunNum, AN_Time, AN_C1Best, AN_C2Best, AN_Total FROM Announce"));
+        ASSERT_EQ(an.size(), 1u);
+        EXPECT_EQ(an.value(0, 0).toInt(), 1);
+        EXPECT_EQ(an.value(0, 1).toInt(), 1);
+        EXPECT_DOUBLE_EQ(an.value(0, 2).toDouble(), 44.5);
+        EXPECT_DOUBLE_EQ(an.value(0, 3).toDouble(), c.rawTime ? 48.5 : 44.5);
+        EXPECT_DOUBLE_EQ(an.value(0, 4).toDouble(), c.rawTime ? 10000 : 0);
+        EXPECT_DOUBLE_EQ(an.value(0, 5).toDouble(), 48.5);
+        // A cone more on the stored run: rewritten, not announced again.
+        list_.setCell(row, Penalty, QStringLiteral("+3"));
+        ASSERT_TRUE(recorder_->writeBackRow(row));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Announce")), c.announcedAfterEdit);
+        // A time typed on a waiting row is a new run stored by the row's
+        // write-back: told of by the writer only.
+        const int typed = recorder_->addCar(QStringLiteral("7"), QStringLiteral("STR"));
+        list_.setCell(typed, Time, QStringLiteral("50.250"));
+        list_.setCell(typed, RunNum, QStringLiteral("1"));
+        list_.setCell(typed, TimeStamp, QStringLiteral("07/04/2026 13:05:10"));
+        ASSERT_TRUE(recorder_->writeBackRow(typed, true)) << recorder_->lastError().toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Announce WHERE AN_Number = '7' AND AN_RunNum = 1"
+                                       " AND AN_Total = 50.25")),
+                  c.rawTime ? 0 : 1);
+        EXPECT_EQ(QFileInfo::exists(DataFolder::path() + QStringLiteral("/tmp/STR7.1")), !c.rawTime);
+        QFile::remove(DataFolder::path() + QStringLiteral("/tmp/STR7.1"));
+    }
+    settings_.announceRawTime = true;
+}
+
 TEST_P(RecordingTest, AnnounceFileAndRowForCleanConedAndDnf)
 {
     struct Case {

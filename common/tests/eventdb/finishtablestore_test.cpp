@@ -149,6 +149,33 @@ TEST_P(FinishTableStoreTest, AWaitingRowHasNoTimeNoRunKeyAndRunNumberZero)
     EXPECT_EQ(r.value(0, 3).toString(), QStringLiteral(" ")); // an unknown name is stored as one blank
 }
 
+// A row written back without a car number, class or name keeps the stored
+// ones; without a car text its car is one blank, as on insert, so a row
+// given a car that has none never keeps the car of the row's last car.
+TEST_P(FinishTableStoreTest, AnUpdateWithoutCarTextStoresOneBlankAndKeepsTheOtherNames)
+{
+    db::FinishTableStore store(db());
+    db::FinishRecord rec;
+    rec.number = QStringLiteral("12");
+    rec.classDes = QStringLiteral("STR");
+    rec.name = QStringLiteral("Ann Example");
+    rec.car = QStringLiteral("Mazda Miata");
+    rec.runNumber = 0;
+    int order = 0;
+    ASSERT_TRUE(store.place(kTable, rec, false, 0, &order));
+    db::FinishRecord bare;
+    bare.order = order;
+    bare.penalty = QStringLiteral("+1");
+    ASSERT_EQ(store.update(kTable, bare, false), db::FinishUpdate::Written);
+    const SqlResult r = ExecuteSql(db(), QStringLiteral("SELECT FN_DrNum, FN_ClassDes, FN_DrName, FN_Car, FN_Penalty FROM Finish"));
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r.value(0, 0).toString(), QStringLiteral("12"));
+    EXPECT_EQ(r.value(0, 1).toString(), QStringLiteral("STR"));
+    EXPECT_EQ(r.value(0, 2).toString(), QStringLiteral("Ann Example"));
+    EXPECT_EQ(r.value(0, 3).toString(), QStringLiteral(" "));
+    EXPECT_EQ(r.value(0, 4).toString(), QStringLiteral("+1"));
+}
+
 TEST_P(FinishTableStoreTest, RemovingARowClosesTheGapOnlyWhenARowWent)
 {
     struct Case {

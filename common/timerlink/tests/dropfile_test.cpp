@@ -229,47 +229,117 @@ TEST(ManualTime, AuditWordsAndLog)
     EXPECT_EQ(f.intake.texts(), (QStringList{"45.123", "46", "0.001"}));
 }
 
-// A desk killed while it acts on a drop-file line (here: the moment the
-// line's time reaches the desk's intake) never takes that line or an earlier
-// one again: each was recorded as taken before it was acted on. The desk
-// started again takes the lines after it, once each.
-TEST(DropFile, KillWhileALineIsActedOnTakesItNeverAgain)
+namespace {
+
+// A store of the desk's times for the processes below: each time goes into
+// a log with its drop-file line ("<batch> <line> <time>"), in one write
+// that a kill cannot split, as a desk's transaction notes the line with the
+// run it stores. How far a drop file got is read back from it.
+struct LogStore {
+    QByteArray path;
+    int fd = -1;
+    void open() { fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT, 0600); }
+    void store(const FinishedTime &t) const
+    {
+        const QByteArray line = t.drop.batch.toLatin1() + ' ' + QByteArray::number(t.drop.line) + ' '
+                                + t.text.toLatin1() + '\n';
+        if (::write(fd, line.constData(), size_t(line.size())) != line.size())
+            ::_exit(4);
+    }
+    QList<QStringList> entries() const
+    {
+        QFile f(QFile::decodeName(path));
+        QList<QStringList> out;
+        if (f.open(QIODevice::ReadOnly))
+            for (const QString &line : QString::fromLatin1(f.readAll()).split(u'\n', Qt::SkipEmptyParts))
+                out << line.split(u' ');
+        return out;
+    }
+    std::optional<int> linesStored(const QString &batch) const
+    {
+        int n = 0;
+        for (const QStringList &e : entries())
+            if (e.value(0) == batch)
+                n = std::max(n, e.value(1).toInt() + 1);
+        return n;
+    }
+    QStringList times() const
+    {
+        QStringList out;
+        for (const QStringList &e : entries())
+            out << e.value(2);
+        return out;
+    }
+};
+
+// A desk in this process on `folder`, its times stored in `store`.
+struct StoringDesk {
+    DeskSettings settings;
+    FakeHooks hooks;
+    FakeAudit audit;
+    FakeIntake intake;
+    TimerLink desk{settings, hooks, audit, intake};
+    StoringDesk(const QString &folder, LogStore &store)
+    {
+        intake.linesStored = [&store](const QString &batch) { return store.linesStored(batch); };
+        DeskContext ctx;
+        ctx.dropFolder = folder;
+        desk.setContext(ctx);
+    }
+};
+
+} // namespace
+
+// A desk killed while it acts on a drop-file line: before its time is
+// stored the line is handed over again at the next start, after it never
+// again; an earlier line is never taken again, and the lines after it are
+// taken once each.
+TEST(DropFile, KillWhileALineIsActedOnHandsItOverOnce)
 {
     struct Case {
         const char *file;
-        int killAt;               // the line (1-based) whose time kills the desk
-        QStringList afterRestart; // what the desk started again takes
+        int killAt;      // the time (1-based) that kills the desk
+        bool afterStore; // killed once the time is stored, else before
+        QStringList stored; // what the store holds in the end
     };
     const Case cases[] = {
-        {"45.123\r\n", 1, {}},
-        {"45.1\r\n46.2\r\n47.3\r\n", 2, {"47.3"}},
-        {"45.1\r\n46.2\r\n47.3\r\n", 1, {"46.2", "47.3"}},
-        {"45.1\r\n46.2\r\n47.3\r\n", 3, {}},
+        {"45.123\r\n", 1, false, {"45.123"}},
+        {"45.123\r\n", 1, true, {"45.123"}},
+        {"45.1\r\n46.2\r\n47.3\r\n", 2, false, {"45.1", "46.2", "47.3"}},
+        {"45.1\r\n46.2\r\n47.3\r\n", 2, true, {"45.1", "46.2", "47.3"}},
+        {"45.1\r\n46.2\r\n47.3\r\n", 1, true, {"45.1", "46.2", "47.3"}},
+        {"45.1\r\n46.2\r\n47.3\r\n", 3, false, {"45.1", "46.2", "47.3"}},
+        {"45.1\r\n46.2\r\n47.3\r\n", 3, true, {"45.1", "46.2", "47.3"}},
+        // A line that stores nothing is taken once before it acts.
+        {"45.1\r\nbad line\r\n47.3\r\n", 2, false, {"45.1", "47.3"}},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.file) + " killed at line " + std::to_string(c.killAt));
+        SCOPED_TRACE(std::string(c.file) + " killed at line " + std::to_string(c.killAt)
+                     + (c.afterStore ? " after" : " before") + " its store");
         QTemporaryDir dir;
+        LogStore store{QFile::encodeName(dir.filePath("stored.log"))};
+        const QString drops = dir.filePath("drops");
+        ASSERT_TRUE(QDir().mkpath(drops));
         {
-            QFile f(dir.filePath("timeSend.xxx"));
+            QFile f(QDir(drops).filePath("timeSend.xxx"));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(c.file);
         }
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            DeskSettings settings;
-            FakeHooks hooks;
-            FakeAudit audit;
-            FakeIntake intake;
-            intake.also = [&](const FinishedTime &) {
-                if (intake.times.size() == c.killAt)
-                    ::_exit(0); // killed while acting on this line
+            store.open();
+            StoringDesk d(drops, store);
+            int seen = 0;
+            d.intake.also = [&](const FinishedTime &t) {
+                ++seen;
+                if (seen == c.killAt && !c.afterStore)
+                    ::_exit(0); // killed before the store
+                store.store(t);
+                if (seen == c.killAt)
+                    ::_exit(0); // killed after it
             };
-            TimerLink desk{settings, hooks, audit, intake};
-            DeskContext ctx;
-            ctx.dropFolder = dir.path();
-            desk.setContext(ctx);
-            desk.tick();
+            d.desk.tick();
             ::_exit(3); // the time never reached the intake
         }
         int status = 0;
@@ -277,34 +347,73 @@ TEST(DropFile, KillWhileALineIsActedOnTakesItNeverAgain)
         ASSERT_TRUE(WIFEXITED(status));
         ASSERT_EQ(WEXITSTATUS(status), 0) << "the desk was not killed at the time";
 
-        DeskSettings settings;
-        FakeHooks hooks;
-        FakeAudit audit;
-        FakeIntake intake;
-        TimerLink desk{settings, hooks, audit, intake};
-        DeskContext ctx;
-        ctx.dropFolder = dir.path();
-        desk.setContext(ctx);
-        desk.tick();
-        desk.tick();
-        EXPECT_EQ(intake.texts(), c.afterRestart);
+        store.open();
+        {
+            StoringDesk d(drops, store);
+            d.intake.also = [&](const FinishedTime &t) { store.store(t); };
+            d.desk.tick();
+            d.desk.tick();
+            EXPECT_EQ(d.intake.done.size(), 1);
+        }
+        ::close(store.fd);
+        EXPECT_EQ(store.times(), c.stored);
         // Nothing of the drop file is left once its times are taken.
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        EXPECT_EQ(QDir(drops).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
+}
+
+// A working file left by a killed desk whose store cannot say yet how far
+// it got (the server away) waits, and the drop file that comes meanwhile
+// waits behind it: the times stay in the order they came.
+TEST(DropFile, LeftWorkingFileWaitsUntilTheStoreCanSayHowFarItGot)
+{
+    QTemporaryDir dir;
+    {
+        QFile f(dir.filePath(DropFileReader::workPrefix() + "0123456789abcdef"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#taken 1\r\n46.2\r\n47.3\r\n");
+    }
+    DeskFixture f;
+    DeskContext c = f.desk.context();
+    c.dropFolder = dir.path();
+    f.desk.setContext(c);
+    std::optional<int> answer; // away
+    QStringList asked;
+    f.intake.linesStored = [&](const QString &batch) {
+        asked << batch;
+        return answer;
+    };
+    {
+        QFile drop(dir.filePath("timeSend.xxx"));
+        ASSERT_TRUE(drop.open(QIODevice::WriteOnly));
+        drop.write("48.4\r\n");
+    }
+    f.desk.tick();
+    f.desk.tick();
+    EXPECT_TRUE(f.intake.times.isEmpty());
+    EXPECT_TRUE(QFile::exists(dir.filePath("timeSend.xxx")));
+    answer = 2; // 46.2 was stored before the kill
+    f.desk.tick();
+    f.desk.tick();
+    EXPECT_EQ(f.intake.texts(), (QStringList{"47.3", "48.4"}));
+    EXPECT_EQ(asked.value(0), "0123456789abcdef");
+    ASSERT_EQ(f.intake.times.size(), 2);
+    EXPECT_EQ(f.intake.times[0].drop, (DropLineKey{"0123456789abcdef", 2}));
+    EXPECT_EQ(f.intake.times[1].drop.line, 0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 // The reader in a process of its own, killed (SIGKILL) 30 times at random
 // moments while drop files of several lines keep coming, and started again
-// each time: no line reaches the intake twice, and those that reach it come
-// in the order of the files. The intake notes each line in a log the kill
-// cannot take back (written before it returns) and then takes ten
-// milliseconds, as a desk storing the time does. A kill between the record
-// that a line is taken and the intake's note of it costs that line: how many
-// did is printed.
-TEST(DropFile, ReaderKilledThirtyTimesHandsNoLineOverTwice)
+// each time: every line the writer wrote reaches the store exactly once, in
+// the order of the files. The store takes ten milliseconds, as a desk
+// storing a time does, and in the middle of them notes the time with its
+// line in one write the kill cannot take back (its commit); the kills fall
+// before, during and after it.
+TEST(DropFile, ReaderKilledThirtyTimesHandsEveryLineOverExactlyOnce)
 {
     QTemporaryDir dir;
-    const QString log = dir.filePath("handed.log");
+    LogStore store{QFile::encodeName(dir.filePath("handed.log"))};
     const QString drops = dir.filePath("drops");
     ASSERT_TRUE(QDir().mkpath(drops));
     constexpr int kFiles = 60, kLinesPerFile = 4;
@@ -312,29 +421,20 @@ TEST(DropFile, ReaderKilledThirtyTimesHandsNoLineOverTwice)
     for (int f = 0; f < kFiles; ++f)
         for (int l = 0; l < kLinesPerFile; ++l)
             expected << QStringLiteral("%1.%2").arg(30 + f).arg(l + 1, 3, 10, QLatin1Char('0'));
-    const QByteArray logName = QFile::encodeName(log);
 
     auto startReader = [&] {
         const pid_t pid = ::fork();
         if (pid != 0)
             return pid;
-        const int fd = ::open(logName.constData(), O_WRONLY | O_APPEND | O_CREAT, 0600);
-        DeskSettings settings;
-        FakeHooks hooks;
-        FakeAudit audit;
-        FakeIntake intake;
-        intake.also = [&](const FinishedTime &t) {
-            const QByteArray line = t.text.toLatin1() + '\n';
-            if (::write(fd, line.constData(), size_t(line.size())) != line.size())
-                ::_exit(4);
-            ::usleep(10000);
+        store.open();
+        StoringDesk d(drops, store);
+        d.intake.also = [&](const FinishedTime &t) {
+            ::usleep(5000); // the car's runs read and the run row written
+            store.store(t); // the commit
+            ::usleep(5000); // the notice, displays and audit line
         };
-        TimerLink desk{settings, hooks, audit, intake};
-        DeskContext ctx;
-        ctx.dropFolder = drops;
-        desk.setContext(ctx);
         for (;;) {
-            desk.tick();
+            d.desk.tick();
             ::usleep(500);
         }
     };
@@ -357,7 +457,7 @@ TEST(DropFile, ReaderKilledThirtyTimesHandsNoLineOverTwice)
                   0);
         ++nextFile;
     };
-    std::mt19937 random(20261227);
+    std::mt19937 random(20261227 + unsigned(::getpid()));
     std::uniform_int_distribution<int> lifeMs(5, 150);
     for (int kill = 0; kill < 30; ++kill) {
         const pid_t reader = startReader();
@@ -377,13 +477,6 @@ TEST(DropFile, ReaderKilledThirtyTimesHandsNoLineOverTwice)
     // The last start reads what is left.
     const pid_t reader = startReader();
     ASSERT_GT(reader, 0);
-    auto handed = [&] {
-        QFile f(log);
-        QStringList out;
-        if (f.open(QIODevice::ReadOnly))
-            out = QString::fromLatin1(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
-        return out;
-    };
     QElapsedTimer wait;
     wait.start();
     // Until every file is put and read: no drop file nor working file left.
@@ -398,11 +491,11 @@ TEST(DropFile, ReaderKilledThirtyTimesHandsNoLineOverTwice)
         dropNext();
         ::usleep(2000);
     }
-    ::usleep(100000); // the last line's intake has noted it
+    ::usleep(100000); // the last line's store has noted it
     ::kill(reader, SIGKILL);
     ::waitpid(reader, nullptr, 0);
     EXPECT_TRUE(allRead()) << "the reader left lines unread";
-    const QStringList got = handed();
+    const QStringList got = store.times();
     QStringList missing, twice;
     for (const QString &line : expected) {
         if (got.count(line) == 0)
@@ -410,11 +503,10 @@ TEST(DropFile, ReaderKilledThirtyTimesHandsNoLineOverTwice)
         else if (got.count(line) > 1)
             twice << line;
     }
+    EXPECT_EQ(missing.join(u' ').toStdString(), "") << "lines lost at a kill";
     EXPECT_EQ(twice.join(u' ').toStdString(), "") << "lines handed over more than once";
-    QStringList inOrder = expected;
-    inOrder.removeIf([&](const QString &line) { return missing.contains(line); });
-    EXPECT_EQ(got.join(u' ').toStdString(), inOrder.join(u' ').toStdString()) << "not in the order of the files";
-    std::printf("30 kills: %lld of %lld lines handed over, %lld lost at a kill (%s)\n",
-                static_cast<long long>(got.size()), static_cast<long long>(expected.size()),
-                static_cast<long long>(missing.size()), qPrintable(missing.join(u' ')));
+    EXPECT_EQ(got.join(u' ').toStdString(), expected.join(u' ').toStdString()) << "not in the order of the files";
+    std::printf("30 kills: %lld of %lld lines handed over, %lld lost, %lld twice\n", static_cast<long long>(got.size()),
+                static_cast<long long>(expected.size()), static_cast<long long>(missing.size()),
+                static_cast<long long>(twice.size()));
 }

@@ -23,12 +23,20 @@ struct FakeAudit : AuditSink {
 struct FakeIntake : TimeIntake {
     QList<FinishedTime> times;
     std::function<void(const FinishedTime &)> also;
+    // The store's answer to how far a drop file got (default: nothing of it).
+    std::function<std::optional<int>(const QString &)> linesStored;
+    QStringList done; // the drop files said to be done
     void takeFinishedTime(const FinishedTime &t) override
     {
         times << t;
         if (also)
             also(t);
     }
+    std::optional<int> dropLinesStored(const QString &batch) override
+    {
+        return linesStored ? linesStored(batch) : std::optional<int>(0);
+    }
+    void dropFileDone(const QString &batch) override { done << batch; }
     QStringList texts() const
     {
         QStringList out;

@@ -13,7 +13,8 @@ using namespace vm::test;
 
 namespace {
 
-struct Desk : ::testing::Test {
+// The desk's link with fakes around it, one per case.
+struct DeskParts {
     QTemporaryDir dir;
     DeskSettings settings;
     FakeHooks hooks;
@@ -22,7 +23,7 @@ struct Desk : ::testing::Test {
     RecordingMessageSink messages;
     ScopedMessageSink guard{&messages};
     TimerLink desk{settings, hooks, audit, intake};
-    Desk()
+    DeskParts()
     {
         DeskContext c;
         c.eventPath = dir.filePath("club.TMR");
@@ -30,16 +31,29 @@ struct Desk : ::testing::Test {
     }
 };
 
-TEST_F(Desk, JacTimeInChallengeModeAuditsThePane)
+struct Desk : ::testing::Test, DeskParts {};
+
+// The pane's car number right-aligned in 3 characters, a longer one whole
+// (car 1000 is never audited as 000).
+TEST(DeskAudit, JacTimeInChallengeModeAuditsThePane)
 {
-    hooks.chalType = 7;
-    hooks.panes[0] = {"", "", "5", "STS", "Dee"};
-    desk.pairing().board().starts[0] = 1234;
-    desk.timerBuffer().serial = "\x80" "321540\r\n";
-    desk.tick();
-    EXPECT_EQ(audit.lines, (QStringList{"JAC TMR  - 45.123", "JAC-CHAL -   5   STS, Dee, 45.123"}));
-    EXPECT_EQ(desk.pairing().board().starts[0], 0);
-    EXPECT_EQ(intake.texts(), QStringList{"45.123"});
+    const struct {
+        const char *car, *line;
+    } cases[] = {{"5", "JAC-CHAL -   5   STS, Dee, 45.123"},
+                 {"123", "JAC-CHAL - 123   STS, Dee, 45.123"},
+                 {"1000", "JAC-CHAL - 1000   STS, Dee, 45.123"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.car);
+        DeskParts d;
+        d.hooks.chalType = 7;
+        d.hooks.panes[0] = {"", "", c.car, "STS", "Dee"};
+        d.desk.pairing().board().starts[0] = 1234;
+        d.desk.timerBuffer().serial = "\x80" "321540\r\n";
+        d.desk.tick();
+        EXPECT_EQ(d.audit.lines, (QStringList{"JAC TMR  - 45.123", QString::fromLatin1(c.line)}));
+        EXPECT_EQ(d.desk.pairing().board().starts[0], 0);
+        EXPECT_EQ(d.intake.texts(), QStringList{"45.123"});
+    }
 }
 
 TEST_F(Desk, FixedWidthEditionWhateverTheTimerType)

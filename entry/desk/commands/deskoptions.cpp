@@ -139,7 +139,11 @@ DlgDeskOptions::DlgDeskOptions(DeskSettings &settings, DbConnection &conn, DeskO
     setCheck("ckWatchStart", s.trackStarts);
     setText("tbNumSkipFinishes", QString::number(s.numSkipFinishes));
     setText("tbBaudRate", QString::number(s.baudRate));
-    setText("tbTimerInterval", s.timerInterval < 1 ? QStringLiteral("10") : QString::number(s.timerInterval));
+    // An interval below 1 shows as 10 and becomes 10, also when the dialog
+    // is cancelled.
+    if (settings_.timerInterval < 1)
+        settings_.timerInterval = 10;
+    setText("tbTimerInterval", QString::number(s.timerInterval));
     setText("tbPageLen", s.gridPrintPageLen < 10 ? QStringLiteral("56") : QString::number(s.gridPrintPageLen));
     setCheck("ckRawAnnounce", s.announceRawTime);
     setCheck("ckFileModeAnnounce", s.announceModeNotify == QLatin1String("FILE"));
@@ -165,8 +169,9 @@ DlgDeskOptions::DlgDeskOptions(DeskSettings &settings, DbConnection &conn, DeskO
 
 void DlgDeskOptions::load()
 {
+    // RaceAmerica (code 1) has no option of its own: it opens as JAC/FarmTek.
     const int code = settings_.timerType;
-    opTimerType_[code >= 0 && code <= 4 ? code : 0]->setChecked(true);
+    opTimerType_[code >= 2 && code <= 4 ? code : 0]->setChecked(true);
     if (const std::optional<DnfTimesChoice> dnf = ReadDnfTimesChoice(conn_)) {
         if (dnf->offered)
             checks_.value(QStringLiteral("ckShowDNFTime"))->show();
@@ -186,7 +191,7 @@ DeskSettings DlgDeskOptions::collect() const
     DeskSettings s = settings_;
     for (int i = 0; i < 5; ++i)
         if (opTimerType_[i]->isChecked()) {
-            s.timerType = i;
+            s.timerType = i == 1 ? 0 : i;
             break;
         }
     s.gridPrintPageLen = qint16(whole("tbPageLen"));

@@ -322,6 +322,19 @@ TEST_P(DeskKeyboardTest, EditBoxKeysRunTheirActions)
     EXPECT_EQ(listText().toStdString(), kThreeCarListShown);
     EXPECT_EQ(runsText().toStdString(), kThreeCarListRuns);
     store->setEnabled(true);
+
+    // A click on the list while the box is open closes it without storing
+    // and leaves no remembered column: Space then opens nothing.
+    w().setClickColumn(FinishColumn::Time);
+    QTest::keyClick(list(), Qt::Key_Space);
+    ASSERT_FALSE(w().editBox()->isHidden());
+    const QPoint cell = list()->visualRect(list()->model()->index(0, FinishColumn::Time)).center();
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+    EXPECT_TRUE(w().editBox()->isHidden());
+    EXPECT_EQ(w().clickColumn(), 0);
+    QTest::keyClick(list(), Qt::Key_Space);
+    EXPECT_TRUE(w().editBox()->isHidden());
+    EXPECT_EQ(listText().toStdString(), kThreeCarListShown);
 }
 
 VM_INSTANTIATE_ENGINES(DeskKeyboardTest);

@@ -16,6 +16,11 @@
 #include <QPlainTextEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QKeyEvent>
+#include <QFocusEvent>
+#include <QTableView>
+
+#include "db/sqlexecutor.h"
 
 #include <cmath>
 
@@ -90,6 +95,53 @@ TEST_P(DeskResetsTest, DoubleClicksResetTheRoundAndTheOneStartTimer)
         }
         launch_.window.reset();
     }
+}
+
+// RaceAmerica: the label lbDisplayRA of each slot shows that slot's running
+// clock (not a box over the list) and, once the slot's car finished, the time
+// it was given; Init/Clear puts every label back to 0.000. The layout pass
+// ends the RaceAmerica mode and hides the labels with its other controls.
+TEST_P(DeskResetsTest, RaClockLabelsShowTheRunningClocksAndTheLastTimes)
+{
+    start({}, 0, { QStringLiteral("TimerType=RA") });
+    const char *labels[] = { "lbDisplayRA_0", "lbDisplayRA_1", "lbDisplayRA_2", "lbDisplayRA_3" };
+    for (const char *name : labels) {
+        EXPECT_EQ(caption(name), QStringLiteral("0.000")) << name;
+        EXPECT_TRUE(w().findChild<QWidget *>(QString::fromLatin1(name))->isHidden()) << name;
+    }
+    // The desk as it stands before the layout pass: the RaceAmerica mode.
+    w().startup().settings.timerType = 1;
+    StartFinishPairing &pairing = w().timing().pairing();
+    pairing.setTimerType(TimerType::RaceAmerica);
+    pairing.aLine();
+    pairing.start(QStringLiteral("100000"));
+    pairing.aLine();
+    pairing.start(QStringLiteral("103000"));
+    // The first car's clock started at tick count 2: it shows the seconds
+    // since, with three decimals.
+    pairing.board().starts[0] = 2;
+    const double before = double(pairing.now() - 2) / 1000.0;
+    w().timing().tick();
+    const double after = double(pairing.now() - 2) / 1000.0;
+    const QString shown = caption("lbDisplayRA_0");
+    EXPECT_EQ(shown.section(u'.', 1).size(), 3) << shown.toStdString();
+    EXPECT_GE(shown.toDouble(), std::floor(before * 1000) / 1000) << shown.toStdString();
+    EXPECT_LE(shown.toDouble(), after) << shown.toStdString();
+    EXPECT_TRUE(w().findChild<QWidget *>(QStringLiteral("lbDisplay_0"))->isHidden());
+    EXPECT_EQ(caption("lbDisplayRA_2"), QStringLiteral("0.000"));
+
+    const StartFinishPairing::Result r = pairing.finish(QStringLiteral("145123"));
+    ASSERT_EQ(r.outcome, StartFinishPairing::Outcome::Time);
+    pairing.afterHandOver(r);
+    w().controller().clockBoardChanged();
+    EXPECT_EQ(caption("lbDisplayRA_0"), QStringLiteral("45.123"));
+    EXPECT_EQ(caption("lblRACarsOnCourse"), QStringLiteral("1"));
+    w().timing().tick();
+    EXPECT_EQ(caption("lbDisplayRA_0"), QStringLiteral("45.123"));
+
+    w().findChild<QPushButton *>(QStringLiteral("cmdRAClear"))->click();
+    for (const char *name : labels)
+        EXPECT_EQ(caption(name), QStringLiteral("0.000")) << name;
 }
 
 // Reset START takes the last start off, Reset FINISH the last finish (its
@@ -239,6 +291,79 @@ TEST_P(DeskResetsTest, HiddenTestToolsOfTheWindow)
     w().findChild<QPlainTextEdit *>(QStringLiteral("tbTreeTime"))->setPlainText(QStringLiteral("R1 0.512\nS1 1.987"));
     w().findChild<QPushButton *>(QStringLiteral("cmdTreeTime"))->click();
     EXPECT_EQ(w().timing().treeBuffer(), QByteArray("R1 0.512\rS1 1.987\r"));
+}
+
+// The run import list: F2 asks for an event file, a heat, a run and a day and
+// lists that run of every car of the heat's classes; F12 puts the first
+// line's car at the end of the finish list and gives its time to the first
+// row without a time; a double click gives a line's time alone; F3 empties
+// the list. An empty file name imports nothing.
+TEST_P(DeskResetsTest, RunImportListResendsTheRunsOfAHeat)
+{
+    start(kThreeCarList);
+    int position = 1;
+    for (const auto &[cls, heat] : { std::pair { "STR", 1 }, std::pair { "STS", 1 }, std::pair { "AS", 2 } }) {
+        const SqlResult r = ExecuteSql(db(),
+            QStringLiteral("INSERT INTO Classes (Cl_Array_Position, Class_Designation, Class_Name, Class_Category,"
+                           " Class_CategoryName, Class_Run_Heat) VALUES (?,?,?,0,'Street',?)"),
+            { position++, QString::fromLatin1(cls), QString::fromLatin1(cls), heat });
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    }
+    QStringList answers, asked;
+    w().setTextPrompter([&](const QString &prompt) {
+        asked << prompt;
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    });
+    auto *importList = w().findChild<QListWidget *>(QStringLiteral("lstdebugEvent"));
+    auto key = [&](int k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(importList, &press);
+    };
+    auto lines = [&] {
+        QStringList out;
+        for (int i = 0; i < importList->count(); ++i)
+            out << importList->item(i)->text();
+        return out;
+    };
+    answers = { QString(), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1") };
+    key(Qt::Key_F2);
+    EXPECT_EQ(asked, QStringList({ QStringLiteral("Enter TMR file to pull data"), QStringLiteral("Heat Number"),
+                          QStringLiteral("Run Number"), QStringLiteral("Day") }));
+    EXPECT_TRUE(lines().isEmpty());
+
+    answers = { event().name(), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1") };
+    key(Qt::Key_F2);
+    ASSERT_EQ(lines(), QStringList({ QStringLiteral(" 12,  STR,45.123,0,1,1"), QStringLiteral(" 57,  STS,52.500,0,1,1") }));
+
+    key(Qt::Key_F12);
+    EXPECT_EQ(listText(), QStringLiteral("12 STR 45.123 | 57 STS 52.500 | 8 AS 45.123 | 12 STR"));
+    EXPECT_EQ(lines(), QStringList({ QStringLiteral(" 57,  STS,52.500,0,1,1") }));
+
+    Q_EMIT importList->itemDoubleClicked(importList->item(0));
+    EXPECT_EQ(listText(), QStringLiteral("12 STR 45.123 | 57 STS 52.500 | 8 AS 45.123 | 12 STR 52.500"));
+    EXPECT_TRUE(lines().isEmpty());
+
+    answers = { event().name(), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2") };
+    key(Qt::Key_F2); // day 2: course 2, where no run was made
+    EXPECT_TRUE(lines().isEmpty());
+    answers = { event().name(), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1") };
+    key(Qt::Key_F2); // run 2: 12 STR's second run; 8 AS runs in heat 2
+    EXPECT_EQ(lines(), QStringList({ QStringLiteral(" 12,  STR,52.500,0,1,2") }));
+    key(Qt::Key_F3);
+    EXPECT_TRUE(lines().isEmpty());
+}
+
+// The finish list's data cells are white while it has the keyboard focus
+// and take the menu colour when it loses it.
+TEST_P(DeskResetsTest, FinishListColoursFollowItsFocus)
+{
+    start(kThreeCarList);
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(list(), &out);
+    EXPECT_EQ(list()->palette().color(QPalette::Base), QApplication::palette("QMenu").color(QPalette::Window));
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(list(), &in);
+    EXPECT_EQ(list()->palette().color(QPalette::Base), QColor(Qt::white));
 }
 
 // "Print Time Slip": the right button asks to print a label for every

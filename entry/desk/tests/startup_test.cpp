@@ -1,6 +1,7 @@
 // Start-up of the timing desk window: the profile and event checks that end
 // the program, and the layout of the window by event type.
 #include "desktest.h"
+#include "guitexts.h"
 #include "core/buildversion.h"
 
 #include "recording/finishlist.h"
@@ -130,6 +131,37 @@ struct LayoutCase {
 
 const QList<int> kStandardColumns { 1, 2, 3, 4, 5, 6, 7, 8, 9 };
 const QList<int> kType1Columns { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 };
+
+// The desk of every event type and option opens at a size where every
+// caption and heading reads whole on a screen of 1280 x 1024.
+TEST_P(DeskStartupTest, EveryLayoutReadsWholeOnAScreenOf1280By1024)
+{
+    struct Case {
+        const char *label;
+        int eventType;
+        const char *typeName;
+        int missedGates;
+    };
+    const Case cases[] = {{"autocross", 0, "Autocross", 0}, {"missed gates", 0, "Autocross", 1},
+                          {"drag race", 1, "Kastrel", 0}, {"castovar challenge", 5, "Castovar Challenge", 0},
+                          {"other type 5", 5, "Brenmark", 0}, {"flat track", 6, "", 0}, {"motorkhana", 9, "", 0},
+                          {"motorkhana with gates", 9, "", 1}};
+    writeProfile();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        SetEventColumns(db(), {{QStringLiteral("Event_Type"), c.eventType},
+                               {QStringLiteral("Event_TypeName"), QString::fromLatin1(c.typeName)},
+                               {QStringLiteral("Event_ShowMissedGates"), c.missedGates}});
+        DeskLaunch l = launch();
+        ASSERT_NE(l.window, nullptr);
+        l.window->show();
+        QCoreApplication::processEvents(); // the columns are laid out as the window is sized
+        EXPECT_EQ(CutCaptions(*l.window).join(u'\n').toStdString(), "");
+        if (qEnvironmentVariableIsSet("VELMAR_SCREENSHOT") && c.missedGates)
+            l.window->grab().save(qEnvironmentVariable("VELMAR_SCREENSHOT") + QString::number(c.eventType) + QStringLiteral(".png"));
+        l.window->close();
+    }
+}
 
 TEST_P(DeskStartupTest, LayoutByEventType)
 {

@@ -22,6 +22,31 @@ namespace
 
 namespace C = FinishColumn;
 
+// The timer port of the start-up: none without switches (the profile's
+// port); port 1 with other switches and no "/PORT="; the "/PORT=" value
+// otherwise, 0 included, which leaves the profile's port as it is.
+TEST(DeskCommandLineTest, TimerPortOfTheSwitches)
+{
+    struct Case {
+        QStringList args;
+        const char *port;
+        const char *side;
+    } cases[] = {
+        { {}, "", "" },
+        { { QStringLiteral("/TIMER=B") }, "1", "B" },
+        { { QStringLiteral("/PORT=3"), QStringLiteral("/TIMER=2") }, "3", "2" },
+        { { QStringLiteral("/port=4") }, "4", "" },
+        { { QStringLiteral("/PORT=0") }, "0", "" },
+        { { QStringLiteral("/PORT=") }, "0", "" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const DeskCommandLine cmd = ParseDeskCommandLine(c.args);
+        EXPECT_EQ(TimerPortSwitch(cmd).toStdString(), c.port);
+        EXPECT_EQ(cmd.side.toStdString(), c.side);
+    }
+}
+
 class DeskControllerTest : public EventTest
 {
 protected:

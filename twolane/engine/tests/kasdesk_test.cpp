@@ -258,12 +258,12 @@ TEST_P(KasDeskTest, SettingsAreWrittenAtShutdownOnly)
 {
     writeSettings(QStringLiteral("Map=A-B\r\nMaxRuns=3\r\n"));
     auto desk = start();
-    desk->settings().startSeq = QStringLiteral("2=2");
+    desk->settings().startSeq = QStringLiteral("2112");
     EXPECT_EQ(LoadProfileText(settingsPath()), QStringLiteral("Map=A-B\r\nMaxRuns=3\r\n"));
     desk->shutdown();
     KasSettings back;
     ASSERT_FALSE(LoadSettings(LoadProfileText(settingsPath(), nullptr, nullptr, BlankText::Deciphered), back));
-    EXPECT_EQ(back.startSeq, QStringLiteral("2=2"));
+    EXPECT_EQ(back.startSeq, QStringLiteral("2112"));
     EXPECT_EQ(back.maxRuns, 3);
     EXPECT_EQ(back.map, QStringList{QStringLiteral("A-B")});
 }

@@ -55,8 +55,8 @@ TEST(KasSettingsRead, ValuesKindsAndLists)
                                               "'MinRunTime=99\r\nTreeType=RUV\r\nChalCone=2SEC\r\n"));
     EXPECT_FALSE(s.printTimeSlips);
     EXPECT_TRUE(s.displayReverse);
-    // The value is all the text after the first "=".
-    EXPECT_EQ(s.startSeq, QStringLiteral("21=5"));
+    // The value ends at the next "=".
+    EXPECT_EQ(s.startSeq, QStringLiteral("21"));
     EXPECT_EQ(s.map, (QStringList{QStringLiteral("A-B"), QStringLiteral("C-D")}));
     EXPECT_EQ(s.maxRuns, 4);
     EXPECT_EQ(s.ddiPort, 2);
@@ -92,8 +92,8 @@ TEST(KasSettingsWrite, ValueWithEqualsIsWrittenWholeAndARepeatedKeyBecomesOneLin
     const QString text = QStringLiteral("StartSeq=1=2\r\nMap=A-B\r\nStartSeq=3\r\nTimerPort1=COM1\r\n");
     const QString out = SetProfileValue(text, QStringLiteral("StartSeq"), QStringLiteral("21=5"));
     EXPECT_EQ(out, QStringLiteral("StartSeq=21=5\r\nMap=A-B\r\nTimerPort1=COM1\r\n"));
-    // Read back, the file says what was written.
-    EXPECT_EQ(Read(out).startSeq, QStringLiteral("21=5"));
+    // Read back, the value ends at its second "=".
+    EXPECT_EQ(Read(out).startSeq, QStringLiteral("21"));
 }
 
 TEST(KasSettingsWrite, AKeyIsMatchedWholeNotAsPartOfAnother)
@@ -122,7 +122,7 @@ TEST(KasSettingsWrite, SaveKeepsOtherLinesAndRoundTrips)
     s.displayTerminator = QStringLiteral("<CR><LF>");
     s.minRunTime = QStringLiteral("12.5");
     s.chalLadderSpacing = 300;
-    s.startSeq = QStringLiteral("2=1");
+    s.startSeq = QStringLiteral("2111");
     s.barCodeDropZeroRT = false;
     s.vmKasUpdateDB = false;
     s.chalAnnounce = true;

@@ -650,7 +650,7 @@ TEST_P(LadderEvent, SlotStoreKeepsTimesAndAnnounces)
     EXPECT_TRUE(notice.readAll().startsWith("PrintChallenge\r\nSUPER\r\n"));
     const SqlResult a = ExecuteSql(db(), QStringLiteral("SELECT AN_Action, AN_ClassDes FROM Announce"));
     ASSERT_EQ(a.size(), 1);
-    EXPECT_EQ(a.rows[0].value(0).toString(), QStringLiteral("PrintChallenge")); // as in the record file
+    EXPECT_EQ(a.rows[0].value(0).toString(), QStringLiteral("PrintChal")); // the row's word for the ladder
     EXPECT_EQ(a.rows[0].value(1).toString(), QStringLiteral("SUPER"));
     // An empty class: the message, nothing stored.
     QString c2 = QStringLiteral("7"), cls2, n2;

@@ -39,32 +39,34 @@ TEST(LaneDisplay, MessagePerDisplayType)
         EXPECT_EQ(DisplayMessageFor(c.format, c.text), c.message) << c.name;
 }
 
-// One message per start: the car's line wherever it stands in the file,
-// else the reaction time.
-TEST(LaneDisplay, TextSentAtAStart)
+// The file read line by line: each of the car's lines sends its text, the
+// first other line sends the reaction time and ends the reading.
+TEST(LaneDisplay, TextsSentAtAStart)
 {
     const QString rt = QStringLiteral("0.512");
     const struct {
         const char *name;
         std::optional<QStringList> file;
         const char *number, *classDes;
-        QString sent;
+        QStringList sent;
     } cases[] = {
-        {"no file", std::nullopt, "12", "AS", rt},
-        {"the car's line", QStringList{QStringLiteral("12,AS,HELLO")}, "12", "AS", QStringLiteral("HELLO")},
-        {"after another car's line",
-         QStringList{QStringLiteral("7,AS,NOPE"), QStringLiteral("bad line"), QStringLiteral("12, AS ,HELLO")}, "12",
-         "AS", QStringLiteral("HELLO")},
-        {"first of two lines of the car", QStringList{QStringLiteral("12,AS,ONE"), QStringLiteral("12,AS,TWO")}, "12",
-         "AS", QStringLiteral("ONE")},
-        {"number by value", QStringList{QStringLiteral("012,AS,HI")}, "12", "AS", QStringLiteral("HI")},
-        {"other class", QStringList{QStringLiteral("12,BS,HELLO")}, "12", "AS", rt},
-        {"four fields", QStringList{QStringLiteral("12,AS,HELLO,X")}, "12", "AS", rt},
-        {"empty file", QStringList{}, "12", "AS", rt},
+        {"no file", std::nullopt, "12", "AS", {rt}},
+        {"the car's one line", QStringList{QStringLiteral("12,AS,HELLO")}, "12", "AS", {QStringLiteral("HELLO")}},
+        {"first line another car's: the rest unread",
+         QStringList{QStringLiteral("7,AS,NOPE"), QStringLiteral("12,AS,HELLO")}, "12", "AS", {rt}},
+        {"two lines of the car", QStringList{QStringLiteral("12,AS,ONE"), QStringLiteral("12, AS ,TWO")}, "12", "AS",
+         {QStringLiteral("ONE"), QStringLiteral("TWO")}},
+        {"the car's line, then another", QStringList{QStringLiteral("12,AS,ONE"), QStringLiteral("bad line"),
+                                                     QStringLiteral("12,AS,TWO")},
+         "12", "AS", {QStringLiteral("ONE"), rt}},
+        {"number by value", QStringList{QStringLiteral("012,AS,HI")}, "12", "AS", {QStringLiteral("HI")}},
+        {"other class", QStringList{QStringLiteral("12,BS,HELLO")}, "12", "AS", {rt}},
+        {"four fields", QStringList{QStringLiteral("12,AS,HELLO,X")}, "12", "AS", {rt}},
+        {"empty file", QStringList{}, "12", "AS", {}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(DisplayTextAtStart(c.file ? &*c.file : nullptr, QString::fromLatin1(c.number),
-                                     QString::fromLatin1(c.classDes), rt),
+        EXPECT_EQ(DisplayTextsAtStart(c.file ? &*c.file : nullptr, QString::fromLatin1(c.number),
+                                      QString::fromLatin1(c.classDes), rt),
                   c.sent)
             << c.name;
 }

@@ -258,7 +258,8 @@ TEST_P(LaneStorageTest, LadderRunsAnnounceTheBracketInRowAndFile)
     const LaneStoreResult l = storage_->storeNew(pane("12", 0, "32.345", "0.512", "2.101"));
     ASSERT_EQ(l.outcome, LaneStoreOutcome::Stored) << l.message.toStdString();
     ASSERT_EQ(notices().size(), 1);
-    EXPECT_TRUE(notices()[0].startsWith(QStringLiteral("PrintChallenge/12/1/1/"))) << notices()[0].toStdString();
+    // The row's word for the ladder is "PrintChal", the record file's "PrintChallenge".
+    EXPECT_TRUE(notices()[0].startsWith(QStringLiteral("PrintChal/12/1/1/"))) << notices()[0].toStdString();
     QFile record(dataPath(QStringLiteral("tmp/STR12.1")));
     ASSERT_TRUE(record.open(QIODevice::ReadOnly));
     EXPECT_TRUE(record.readAll().startsWith("PrintChallenge\r\n"));

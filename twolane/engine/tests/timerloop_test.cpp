@@ -119,6 +119,74 @@ TEST(TimerLoop, RefusedOrUnknownLinesKeepTheLinesAfterThem)
     }
 }
 
+// What the tree log says of a start or finish refused, and of a bye lane.
+TEST(TimerLoop, RefusalsAndByesInTheTreeLog)
+{
+    const QByteArray byeFinish = "3" "11111" "22222" "0000000000" "8888" "8888" "02111" "02222" "000000000000";
+    const QByteArray oneByeFinish = "3" "11111" "22222" "0000000000" "8888" "0480" "02111" "02222" "000000000000";
+    const QByteArray zeroStart = "7" "0000" "0480" "00";
+    struct Case {
+        const char *name;
+        int leftOn, rightOn;
+        QByteArray line;
+        QString logged;
+        int leftAfter, rightAfter;
+    };
+    const QList<Case> cases = {
+        {"third start", 2, 0, kStartLine,
+         QStringLiteral("Max Cars on course, ignoring start with possible good RT (") + QString::fromLatin1(kStartLine)
+             + u')',
+         2, 0},
+        {"third start on the right, an RT of 0000", 1, 2, zeroStart,
+         QStringLiteral("Max Cars on course, ignoring start (") + QString::fromLatin1(zeroStart) + u')', 1, 2},
+        {"both RTs the BYE Run code", 1, 1, byeFinish, QStringLiteral("3 - 88888888, code ignored"), 1, 1},
+        {"one RT the BYE Run code", 1, 1, oneByeFinish, QStringLiteral("FINISH: Left: 12 STR, Right: 7 STR"), 0, 0},
+        {"no car on the left", 0, 1, kFinishLine,
+         QString::fromLatin1(kFinishLine)
+             + QStringLiteral(": No cars on LEFT course and received finish trip, ignoring. (L: Time=11111,RT=0511 ;"
+                              " R: Time=22222,RT=0480)"),
+         0, 1},
+        {"no car on the right", 1, 0, kFinishLine,
+         QString::fromLatin1(kFinishLine)
+             + QStringLiteral(": No cars on RIGHT course and received finish trip, ignoring. (L: Time=11111,RT=0511 ;"
+                              " R: Time=22222,RT=0480)"),
+         1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopFixture f(KasTimerType::RaceAmerica);
+        f.panes.setField(0, PaneField::CarNo, QStringLiteral("12"));
+        f.panes.setField(0, PaneField::Class, QStringLiteral("STR"));
+        f.panes.setField(0, PaneField::Name, QStringLiteral("Ann Lee"));
+        f.panes.setField(1, PaneField::CarNo, QStringLiteral("7"));
+        f.panes.setField(1, PaneField::Class, QStringLiteral("STR"));
+        f.panes.setField(1, PaneField::Name, QStringLiteral("Bo Dee"));
+        f.stage("30 STR", "31 STR");
+        f.loop.setCarsOn(0, c.leftOn);
+        f.loop.setCarsOn(1, c.rightOn);
+        f.loop.receive(0, c.line + "\r");
+        f.loop.tick();
+        EXPECT_TRUE(f.hooks.log.contains(c.logged)) << f.hooks.log.join(u'|').toStdString();
+        EXPECT_EQ(f.loop.carsOn(0), c.leftAfter);
+        EXPECT_EQ(f.loop.carsOn(1), c.rightAfter);
+        if (c.line.startsWith('7')) {
+            EXPECT_EQ(f.panes.pane(0).carNo, QStringLiteral("12")); // the panes as they were
+        }
+    }
+    // A bye on the left lane still takes its count down and is logged as BYE.
+    LoopFixture f(KasTimerType::RaceAmerica);
+    f.stage("BYE", "7 STR");
+    f.loop.input(0).name = QStringLiteral("BYE");
+    f.loop.receive(0, kStartLine + "\r" + kFinishLine + "\r");
+    f.loop.tick();
+    EXPECT_TRUE(f.hooks.log.contains(QStringLiteral("START : Left: BYE, Right: 7 STR")))
+        << f.hooks.log.join(u'|').toStdString();
+    EXPECT_TRUE(f.hooks.log.contains(QStringLiteral("FINISH: Left: BYE, Right: 7 STR")))
+        << f.hooks.log.join(u'|').toStdString();
+    EXPECT_EQ(f.loop.carsOn(0), 0);
+    EXPECT_EQ(f.loop.carsOn(1), 0);
+}
+
 TEST(TimerLoop, RepeatedFarmTekLinesAreEachHandled)
 {
     LoopFixture f(KasTimerType::FarmTek);
@@ -189,10 +257,15 @@ TEST(TimerLoop, DisplaysAtARaceAmericaStart)
     f.loop.setProgramFolder(dir.path());
     QFile r(dir.filePath(QStringLiteral("rDisplay.txt")));
     ASSERT_TRUE(r.open(QIODevice::WriteOnly));
-    // Another car's line first and the car's line twice: the whole file is
-    // searched and the board gets one message, the car's first text.
-    r.write("5,STR,NOPE\r\n7,STR,HELLO\r\n7,STR,AGAIN\r\n");
+    // The car's one line: its text instead of the reaction time.
+    r.write("7,STR,HELLO\r\n");
     r.close();
+    // The left file's first line is another car's: the reaction time, and
+    // the car's line after it is not read.
+    QFile l(dir.filePath(QStringLiteral("lDisplay.txt")));
+    ASSERT_TRUE(l.open(QIODevice::WriteOnly));
+    l.write("5,STR,NOPE\r\n12,STR,HELLO\r\n");
+    l.close();
     f.stage("12 STR", "7 STR");
     f.loop.receive(0, kStartLine + "\r");
     f.loop.tick();

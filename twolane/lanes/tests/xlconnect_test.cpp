@@ -15,6 +15,7 @@
 #include "db/eventdatabase.h"
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
+#include "guitexts.h"
 #include "ptypair.h"
 
 #include <QAction>
@@ -37,6 +38,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QElapsedTimer>
@@ -610,6 +612,43 @@ TEST_P(XLConnectTest, EndFinishTakesAnAbortedPairOffCourseAndTheNextPairGetsItsO
               QStringLiteral("Start ignored: 2 cars on course LEFT, 2 RIGHT (at most 2 a lane). End Finish or the "
                              "Time buttons take cars off course."));
     EXPECT_EQ(onCourse(), QStringLiteral("2/2"));
+}
+
+// A timer port named by a long device path (a serial adapter's by-id name,
+// here a pseudo-terminal's link in a deep folder): the window still opens
+// within a screen of 1280 x 1024 with every caption whole; the port's label
+// gives the path shortened in its middle and whole in its tool tip.
+TEST_P(XLConnectTest, ALongTimerPortPathKeepsTheWindowOnAScreenOf1280By1024)
+{
+    test::PtyPair timer;
+    ASSERT_TRUE(timer.ok());
+    QTemporaryDir deep;
+    const QString folder = deep.filePath(QStringLiteral("serial/by-id"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    ASSERT_TRUE(QFile::link(timer.deskEnd(), path));
+    desk_->settings().timerPort1 = path;
+    desk_->findTree(false);
+    ASSERT_TRUE(desk_->ports().isOpen(KasPort::Timer0));
+    XLConnect window(*desk_);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(test::CutCaptions(window).join(u'\n').toStdString(), "");
+    auto *port = window.findChild<QLabel *>(QStringLiteral("lbPortNum"));
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(port->toolTip(), path);
+    EXPECT_TRUE(port->text().startsWith(path.left(8))) << port->text().toStdString();
+    EXPECT_TRUE(port->text().endsWith(QStringLiteral("port0"))) << port->text().toStdString();
+
+    // A short name reads whole.
+    const QString shortPath = QStringLiteral("/tmp/vmk%1").arg(QCoreApplication::applicationPid());
+    QFile::remove(shortPath);
+    ASSERT_TRUE(QFile::link(timer.deskEnd(), shortPath));
+    desk_->settings().timerPort1 = shortPath;
+    desk_->findTree(false);
+    QApplication::processEvents();
+    EXPECT_EQ(port->text(), shortPath);
+    QFile::remove(shortPath);
 }
 
 TEST_P(XLConnectTest, ASixteenCarLadderShowsWholeUnderTheTopPanesAt1280x1024)

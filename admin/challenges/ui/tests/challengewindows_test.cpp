@@ -2,6 +2,7 @@
 #include "challenges/ui/challengewindows.h"
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
+#include "guitexts.h"
 #include "db/deskauditfile.h"
 #include "db/eventdatabase.h"
 #include "db/stores/event/varname.h"
@@ -11,6 +12,7 @@
 #include "ui_dlgtourchallenge.h"
 #include "ui_dlgtourchallist.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -216,6 +218,45 @@ TEST_P(ChallengeWindows, ShootoutPanelBoxesAndTheAuditList)
     QFile list(EventLocation::fromName(event().name()).sidePath(".AUDIT.CSV"));
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
     EXPECT_EQ(list.readAll(), "TimeStamp,Time\r\n" + now.toString("HH:mm:ss").toLatin1() + ", 44.321\r\n");
+}
+
+// Each challenge window opens at a size where every caption reads whole on
+// a screen of 1280 x 1024.
+TEST_P(ChallengeWindows, EveryCaptionReadsWholeOnAScreenOf1280By1024)
+{
+    exec(db(), "INSERT INTO Classes (Cl_Array_Position, Class_Designation, Class_Run_Heat, Class_Index)"
+               " VALUES (0, 'STR', 1, 0.8)");
+    for (int i = 1; i <= 5; ++i)
+        exec(db(), "INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Name, DR_LName, DR_ZOVA_No, DR_Total)"
+                   " VALUES ('STR', ?, 'Al', ?, ?, ?)",
+             {QString::number(i), "L" + QString::number(i), "M" + QString::number(i), 40.0 + i});
+    auto check = [](QDialog &d) {
+        SCOPED_TRACE(d.objectName().toStdString());
+        d.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(test::CutCaptions(d).join(QLatin1Char('\n')).toStdString(), "");
+        d.close();
+    };
+    DlgQuickReg quick(db(), [](const CopiedEntrant &) {});
+    check(quick);
+    DlgBonusChallenge bonus(db());
+    check(bonus);
+    DlgOzmShootOut shootout(db(), {}, event().name(), {});
+    check(shootout);
+    DlgTourChallenge tour(db(), dataPath("TourChallenge.lst"));
+    check(tour);
+    int lists = 0;
+    challengeModalRunner() = [&](QDialog &w) {
+        ++lists;
+        check(w);
+        return false;
+    };
+    tour.ui().opResults_2->setChecked(true);
+    tour.ui().opNumCars_1->setChecked(true);
+    tour.ui().opChalType_0->setChecked(true);
+    tour.ui().cmdOK->click(); // the pick list
+    challengeModalRunner() = [](QDialog &w) { return w.exec() == QDialog::Accepted; };
+    EXPECT_EQ(lists, 1);
 }
 
 VM_INSTANTIATE_ENGINES(ChallengeWindows);

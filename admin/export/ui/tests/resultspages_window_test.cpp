@@ -2,8 +2,10 @@
 // controls: the class box and its options, the progress label, the save;
 // the boxes the web page needs, the three buttons and their files, the
 // clipboard and the workbook's overwrite question.
+#include "core/buildversion.h"
 #include "dlgoutputresults.h"
 #include "fixtures.h"
+#include "guitexts.h"
 #include "ui_dlgoutputresults.h"
 #include "ui_webresultswindow.h"
 #include "webresultswindow.h"
@@ -139,7 +141,10 @@ protected:
 TEST_F(WebResultsWindowTest, LoadsTheSeriesByEventTypeAndAsksForTheBoxesItNeeds)
 {
     WebResultsWindow tour(setup(0));
-    EXPECT_TRUE(tour.windowTitle().startsWith(QStringLiteral("ZOVA Vm2005 WebGenerator v")));
+    // The major version, a point, the minor version as two digits.
+    EXPECT_EQ(tour.windowTitle(), QStringLiteral("ZOVA Vm2005 WebGenerator v%1.%2")
+                                      .arg(kBuildVersionMajor)
+                                      .arg(kBuildVersionMinor, 2, 10, QLatin1Char('0')));
     EXPECT_TRUE(tour.ui().eventType_0->isChecked());
     EXPECT_EQ(tour.ui().tbRunsPerDay->text(), QStringLiteral("3"));
     EXPECT_FALSE(tour.ui().ckRT60->isVisibleTo(&tour));
@@ -156,6 +161,20 @@ TEST_F(WebResultsWindowTest, LoadsTheSeriesByEventTypeAndAsksForTheBoxesItNeeds)
     EXPECT_EQ(messages_.messages, QStringList{QStringLiteral("Please specify Event Round # or Tour Name")});
     EXPECT_TRUE(tour.isVisible());
     EXPECT_FALSE(QFile::exists(dataPath(QStringLiteral("spring.TMP"))));
+}
+
+// Both windows open at a size where every caption reads whole on a screen
+// of 1280 x 1024.
+TEST_F(WebResultsWindowTest, EveryCaptionReadsWholeOnAScreenOf1280By1024)
+{
+    WebResultsWindow web(setup(0));
+    web.show();
+    EXPECT_EQ(test::CutCaptions(web).join(QLatin1Char('\n')).toStdString(), "");
+    DlgOutputResults output{OutputResultsHooks()};
+    output.show();
+    EXPECT_EQ(test::CutCaptions(output).join(QLatin1Char('\n')).toStdString(), "");
+    if (qEnvironmentVariableIsSet("VELMAR_SCREENSHOT"))
+        web.grab().save(qEnvironmentVariable("VELMAR_SCREENSHOT"));
 }
 
 TEST_F(WebResultsWindowTest, EachButtonWritesItsOwnFileAndTheClipboardGetsTheClipboardPage)

@@ -4,6 +4,7 @@
 // against a server that is away.
 #include "gridprintwindows.h"
 #include "reportfixture.h"
+#include "golden.h"
 #include "restartableftp.h"
 #include "ui_dlgupload.h"
 #include "ui_frmprgrid.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace vm;
@@ -223,6 +225,57 @@ TEST_P(GridWindowTest, ManualGridThroughItsButtonsPrintsTheStoredPositions)
     w.ui().cmdManualGrid->click();
     w.frame().cmdPrint->click();
     EXPECT_EQ(positions(), "12=3 3=1 5=2");
+}
+
+// Golden: the manual grid file Save writes (three cars, one moved down).
+TEST_P(GridWindowTest, GoldenManualGridFile)
+{
+    cls("STS", 0, 1);
+    heatRow("1", "STS", 1, "ALL");
+    car("STS", "12", "Ann", "Lee", "M1");
+    car("STS", "3", "Bob", "Ray", "M2");
+    car("STS", "5", "Cy", "Day", "M3");
+    auto win = tourGrid(0);
+    FrmTourGrid &w = *win;
+    w.show();
+    w.ui().cmdManualGrid->click();
+    answers_ = {"12sts", "STS 5", "+3 sts"};
+    for (int i = 0; i < 3; ++i)
+        w.ui().cmdManualGridAdd->click();
+    w.ui().lstManualGrid->selectRow(0);
+    w.ui().cmdManualGridDown->click();
+    file_ = dataPath(QStringLiteral("heat1.GRD"));
+    w.ui().cmdManualGridSave->click();
+    QFile f(file_);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    test::ExpectGolden(QStringLiteral("grids/manual-grid-heat1.GRD"), f.readAll());
+}
+
+// Upload stores the heat's run order in place of a manual grid, and the
+// shown manual grid lists it at once.
+TEST_P(GridWindowTest, UploadReplacesTheManualGridAndTheShownListFollows)
+{
+    cls("STS", 0, 1);
+    heatRow("1", "STS", 1, "ALL");
+    car("STS", "12", "Ann", "Lee", "M1");
+    car("STS", "3", "Bob", "Ray", "M2");
+    car("STS", "5", "Cy", "Day", "M3");
+    auto win = tourGrid(0);
+    FrmTourGrid &w = *win;
+    w.show();
+    w.ui().cmdManualGrid->click();
+    answers_ = {"12sts", "5 sts"};
+    for (int i = 0; i < 2; ++i)
+        w.ui().cmdManualGridAdd->click();
+    EXPECT_EQ(positions(), "12=1 3=0 5=2");
+    w.ui().cmdFtp->click();
+    EXPECT_EQ(messages_.messages.last(), QStringLiteral("Grid Sheets NOT uploaded to website, ftp information missing"));
+    // Heat 1's run order: STS by car number.
+    EXPECT_EQ(positions(), "12=3 3=1 5=2");
+    ASSERT_EQ(w.ui().lstManualGrid->rowCount(), 3);
+    EXPECT_EQ(w.ui().lstManualGrid->item(0, 1)->text(), QStringLiteral("3"));
+    EXPECT_EQ(w.ui().lstManualGrid->item(2, 1)->text(), QStringLiteral("12"));
+    EXPECT_TRUE(QFile::exists(dataPath(QStringLiteral("web/GridSheets1.html"))));
 }
 
 TEST_P(GridWindowTest, TwoLaneSecondCoDriverOptionAndEscPressesUpload)

@@ -2,6 +2,7 @@
 // engines).
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
+#include "guitexts.h"
 #include "heatdialogs.h"
 #include "ui_dlgchangeclassstatus.h"
 #include "ui_dlgendofday.h"
@@ -10,6 +11,7 @@
 #include "ui_dlgworkheats.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QtTest/QTest>
@@ -126,6 +128,36 @@ TEST_P(HeatDialogs, WorkHeatsMoveClassesAndWrite)
     d.ui().cmdOK->click();
     EXPECT_EQ(count("SELECT Class_Run_Heat FROM Classes WHERE Class_Designation = 'A'"), 2);
     EXPECT_EQ(count("SELECT Class_Run_Heat FROM Classes WHERE Class_Designation = 'B'"), 1);
+}
+
+// Each heat window opens at a size where every caption reads whole on a
+// screen of 1280 x 1024.
+TEST_P(HeatDialogs, EveryCaptionReadsWholeOnAScreenOf1280By1024)
+{
+    setUpClasses();
+    int heats = 2;
+    std::vector<HeatInfoClass> classes(2);
+    classes[0].designation = QStringLiteral("A");
+    classes[1].designation = QStringLiteral("B");
+    auto check = [](QDialog &d) {
+        SCOPED_TRACE(d.objectName().toStdString());
+        d.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(test::CutCaptions(d).join(QLatin1Char('\n')).toStdString(), "");
+        d.close();
+    };
+    DlgRunOrder runOrder(db(), 0);
+    check(runOrder);
+    DlgWorkHeats workHeats(db(), QStringLiteral("Run Order"), 0, heats);
+    check(workHeats);
+    FrmHeatInfo info(classes);
+    check(info);
+    DlgChangeClassStatus status(db());
+    check(status);
+    DlgLockDatabase lock(db());
+    check(lock);
+    DlgEndOfDay endOfDay(db(), ScoringRules{});
+    check(endOfDay);
 }
 
 VM_INSTANTIATE_ENGINES(HeatDialogs);

@@ -6,6 +6,9 @@
 #include "createfrommsr.h"
 #include "db/sqlexecutor.h"
 #include "programstest.h"
+#include "guitexts.h"
+
+#include <QCoreApplication>
 #include "../../tests/msrstandin.h"
 #include "ui_createfrommsr.h"
 
@@ -265,6 +268,18 @@ TEST_P(CreateFromMsrTest, CalendarWithoutAnswerInTimeShowsTheTimeOut)
     EXPECT_EQ(w.ui().lblStatus->text(), QStringLiteral("Loading Calendar..."));
     EXPECT_EQ(standIn_.requests().size(), 1);
     EXPECT_TRUE(LoadMsrAccount().user.isEmpty());
+}
+
+// The window opens at a size where every caption reads whole on a screen
+// of 1280 x 1024.
+TEST_P(CreateFromMsrTest, EveryCaptionReadsWholeOnAScreenOf1280By1024)
+{
+    putServiceFiles();
+    CreateFromMSR w(settings_, QString());
+    ASSERT_TRUE(w.ready());
+    w.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(vm::test::CutCaptions(w).join(QLatin1Char('\n')).toStdString(), "");
 }
 
 VM_INSTANTIATE_ENGINES(CreateFromMsrTest);

@@ -5,6 +5,9 @@
 #include "core/datafolder.h"
 #include "db/sqlexecutor.h"
 #include "programstest.h"
+#include "guitexts.h"
+
+#include <QCoreApplication>
 #include "frmtransfer.h"
 #include "ui_frmtransfer.h"
 
@@ -122,6 +125,18 @@ TEST_P(FrmTransferTest, FixedWidthAndRunTimeImports)
     EXPECT_EQ(again.ui().lbImported->count(), 1);
     EXPECT_TRUE(again.ui().statusLog->toPlainText().contains(QStringLiteral("1 rows Added")));
     EXPECT_EQ(again.ui().cmdCancel->text(), QStringLiteral("Close"));
+}
+
+// The Import Data window opens at a size where every caption reads whole on
+// a screen of 1280 x 1024.
+TEST_P(FrmTransferTest, EveryCaptionReadsWholeOnAScreenOf1280By1024)
+{
+    putControl(QStringLiteral("CSVImport.dll"), QStringLiteral("DR_Number,DR_ClassDes,DR_Name"));
+    putControl(QStringLiteral("CSVImport-Club.dll"), QStringLiteral("DR_Name,DR_Number,DR_ClassDes"));
+    FrmTransfer w(db(), QString());
+    w.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(vm::test::CutCaptions(w).join(QLatin1Char('\n')).toStdString(), "");
 }
 
 VM_INSTANTIATE_ENGINES(FrmTransferTest);

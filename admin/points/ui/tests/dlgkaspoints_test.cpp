@@ -4,6 +4,7 @@
 
 #include "dlgkaspoints.h"
 #include "fixtures.h"
+#include "guitexts.h"
 #include "ui_dlgkaspoints.h"
 
 #include "core/profile.h"
@@ -67,34 +68,11 @@ TEST_F(PointsWindow, OpensEmptyWithItsInitialState)
 
 // Every caption of the window reads whole at its opening size, and the
 // window fits a screen of 1280 x 1024.
-QStringList CutCaptions(const QWidget &window)
-{
-    QStringList out;
-    for (const QWidget *w : window.findChildren<QWidget *>()) {
-        if (!w->isVisibleTo(&window) || w->geometry().top() >= window.height())
-            continue;
-        QString text;
-        if (const auto *l = qobject_cast<const QLabel *>(w))
-            text = l->text();
-        else if (const auto *b = qobject_cast<const QAbstractButton *>(w))
-            text = b->text();
-        else
-            continue;
-        if (!text.trimmed().isEmpty() && w->width() < w->sizeHint().width())
-            out << QStringLiteral("%1 \"%2\": %3 of %4").arg(w->objectName(), text).arg(w->width()).arg(w->sizeHint().width());
-        if (w->geometry().right() >= window.width())
-            out << w->objectName() + QStringLiteral(" beyond the window's right edge");
-    }
-    if (window.width() + 2 * kFrameAllowanceSide > 1280 || window.height() + kFrameAllowanceTop + kFrameAllowanceSide > 1024)
-        out << QStringLiteral("the window is larger than the screen");
-    return out;
-}
-
 TEST_F(PointsWindow, EveryCaptionReadsWholeOnAScreenOf1280By1024)
 {
     DlgKasPoints dlg(profile, folder());
     dlg.show();
-    EXPECT_EQ(CutCaptions(dlg).join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_EQ(test::CutCaptions(dlg).join(QLatin1Char('\n')).toStdString(), "");
     if (qEnvironmentVariableIsSet("VELMAR_SCREENSHOT"))
         dlg.grab().save(qEnvironmentVariable("VELMAR_SCREENSHOT"));
 }

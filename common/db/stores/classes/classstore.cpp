@@ -77,6 +77,38 @@ std::vector<ClassRow> ClassStore::classes(bool *ok, QString *error) const
     return out;
 }
 
+bool ClassStore::treeClasses(bool withStatus, std::vector<TreeClassRow> *out, QString *error) const
+{
+    auto read = [&](bool status, QString *why) {
+        const QString sql = status ? QStringLiteral("SELECT Class_Designation, Class_Category, Class_Scoring, Class_Status"
+                                                    " FROM Classes ORDER BY Cl_Array_Position, Class_Category")
+                                   : QStringLiteral("SELECT Class_Designation, Class_Category, Class_Scoring"
+                                                    " FROM Classes ORDER BY Cl_Array_Position, Class_Category");
+        return ReadRows(conn_, sql, {}, out, why, [status](const SqlRowRef &row) {
+            TreeClassRow c;
+            c.designation = row.toString(0);
+            c.category = row.toInt(1);
+            c.scoring = row.isNull(2) ? 0 : static_cast<int>(RoundToInteger(Val(row.toString(2))));
+            if (status)
+                c.status = row.toString(3);
+            return c;
+        });
+    };
+    if (!withStatus)
+        return read(false, error);
+    // An event with class statuses has the column as a rule: it is read at
+    // once, and the schema asked only when that read fails.
+    QString why;
+    if (read(true, &why))
+        return true;
+    if (ColumnExists(conn_, QStringLiteral("Classes"), col::Classes::Class_Status)) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    return read(false, error);
+}
+
 bool ClassStore::categories(QVector<CategoryListRow> *out, QString *error) const
 {
     return ReadRows(conn_,
@@ -89,19 +121,22 @@ bool ClassStore::categories(QVector<CategoryListRow> *out, QString *error) const
 bool ClassStore::statusColours(QHash<QString, StatusColour> *out, QString *error) const
 {
     out->clear();
-    if (!ConnectionTableExists(conn_, QStringLiteral("ClassStatuses"))) {
-        if (error)
-            *error = QStringLiteral("no ClassStatuses table");
-        return false;
-    }
-    return ReadMap(conn_,
-                   QStringLiteral("SELECT ClassStatusText, ClassStatusColorRed, ClassStatusColorGreen, ClassStatusColorBlue"
-                                  " FROM ClassStatuses"),
-                   {}, out, error, RepeatedKey::FirstCounts, [](const QSqlRecord &row) {
-                       return std::pair(row.value(0).toString(),
-                                        StatusColour{OptionalRoundedOf(row.value(1)), OptionalRoundedOf(row.value(2)),
-                                                     OptionalRoundedOf(row.value(3))});
-                   });
+    // The table is read at once; whether it is there is asked only when the
+    // read fails (an event without statuses).
+    QString why;
+    if (ReadMap(conn_,
+                QStringLiteral("SELECT ClassStatusText, ClassStatusColorRed, ClassStatusColorGreen, ClassStatusColorBlue"
+                               " FROM ClassStatuses"),
+                {}, out, &why, RepeatedKey::FirstCounts, [](const QSqlRecord &row) {
+                    return std::pair(row.value(0).toString(),
+                                     StatusColour{OptionalRoundedOf(row.value(1)), OptionalRoundedOf(row.value(2)),
+                                                  OptionalRoundedOf(row.value(3))});
+                }))
+        return true;
+    if (error)
+        *error = ConnectionTableExists(conn_, QStringLiteral("ClassStatuses")) ? why
+                                                                               : QStringLiteral("no ClassStatuses table");
+    return false;
 }
 
 bool ClassStore::numberingRules(int *scoreMethod, int *eventType, QString *error) const

@@ -37,6 +37,14 @@ struct ClassRow {
     QString status;            // Class_Status ("" when null or the column is absent)
 };
 
+// A class as the class and driver tree takes it.
+struct TreeClassRow {
+    QString designation; // Class_Designation as stored
+    int category = 0;    // Class_Category (0 for null)
+    int scoring = 0;     // Class_Scoring (0 for null)
+    QString status;      // Class_Status (null when not read)
+};
+
 // A category as the class tree shows it.
 struct CategoryListRow {
     int id = 0;
@@ -89,6 +97,11 @@ public:
     // Every class, ordered by Cl_Array_Position then Class_Category. On a
     // failed read: empty, *ok false and *error the engine's text.
     std::vector<ClassRow> classes(bool *ok = nullptr, QString *error = nullptr) const;
+    // Every class as the tree takes it, in the order of classes(): only the
+    // columns the tree shows, with Class_Status when `withStatus` and the
+    // event has the column (else a null status). False on a failed read
+    // (*error the engine's text), *out then as it was.
+    bool treeClasses(bool withStatus, std::vector<TreeClassRow> *out, QString *error = nullptr) const;
     // Categories in Cat_Array_Position order (then Category_ID).
     bool categories(QVector<CategoryListRow> *out, QString *error = nullptr) const;
     // ClassStatusText -> colour components, the first row of a text

@@ -37,12 +37,16 @@ bool DriverResultStore::setMarginAndPoints(const EntrantPlace &p, QString *error
 bool DriverResultStore::setFiguresAndPlace(const EntrantPlace &p, double total, bool withBests, double course1,
                                            double course2, QString *error)
 {
-    const QString bests = withBests ? QStringLiteral(" DR_BestCourse1 = ?, DR_BestCourse2 = ?,") : QString();
-    const QString sql = QStringLiteral("UPDATE Driver SET DR_Total = ?,") + bests
-                        + QStringLiteral(" Dr_Fin_Pos = ?, Dr_Prize_Amount = '0', Dr_Win_Margin = ?, DR_Chal_Pos = 0,"
-                                         " DR_Points = ?, Dr_DSQ = COALESCE(Dr_DSQ, 0),"
-                                         " Dr_Skip_Challenge = COALESCE(Dr_Skip_Challenge, 0)"
-                                         " WHERE DR_ClassDes = ? AND DR_Number = ?");
+    // One statement text of each form, made once: a scoring pass runs it
+    // for every entrant.
+    static const QString kTail = QStringLiteral(" Dr_Fin_Pos = ?, Dr_Prize_Amount = '0', Dr_Win_Margin = ?, DR_Chal_Pos = 0,"
+                                                " DR_Points = ?, Dr_DSQ = COALESCE(Dr_DSQ, 0),"
+                                                " Dr_Skip_Challenge = COALESCE(Dr_Skip_Challenge, 0)"
+                                                " WHERE DR_ClassDes = ? AND DR_Number = ?");
+    static const QString kWithBests =
+        QStringLiteral("UPDATE Driver SET DR_Total = ?, DR_BestCourse1 = ?, DR_BestCourse2 = ?,") + kTail;
+    static const QString kWithoutBests = QStringLiteral("UPDATE Driver SET DR_Total = ?,") + kTail;
+    const QString &sql = withBests ? kWithBests : kWithoutBests;
     QVariantList binds{total};
     if (withBests)
         binds << course1 << course2;

@@ -603,22 +603,80 @@ bool DriverStore::listClass(const QString &classDes, QVector<DriverRecord> *out,
 
 bool DriverStore::listForTree(QVector<DriverListEntry> *out, QString *error)
 {
+    // Each row with its sort key (the class trimmed, the car number's value),
+    // taken once as the row is read rather than at every comparison.
+    struct Keyed {
+        QString classKey;
+        double value = 0;
+        int place = 0; // the class's place among the distinct classes
+        DriverListEntry entry;
+    };
+    std::vector<Keyed> rows;
     if (!ReadRows(conn_,
                   QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number, DR_Name, DR_LName FROM Driver"),
-                  {}, out, error, [](const QSqlRecord &row) {
-                      DriverListEntry e;
-                      e.id = row.value(0).toLongLong();
-                      e.classDes = row.value(1).toString();
-                      e.number = row.value(2).toString();
-                      e.name = row.value(3).toString();
+                  {}, &rows, error, [](const SqlRowRef &row) {
+                      Keyed k;
+                      DriverListEntry &e = k.entry;
+                      e.id = row.toLongLong(0);
+                      e.classDes = row.toString(1);
+                      e.number = row.toString(2);
+                      e.name = row.toString(3);
                       e.lastNameNull = row.isNull(4);
-                      e.lastName = row.value(4).toString();
-                      return e;
+                      e.lastName = row.toString(4);
+                      k.classKey = e.classDes.trimmed();
+                      k.value = Val(e.number);
+                      return k;
                   }))
         return false;
-    std::stable_sort(out->begin(), out->end(), [](const DriverListEntry &a, const DriverListEntry &b) {
-        return treeLess(a.classDes.trimmed(), a.number, b.classDes.trimmed(), b.number);
+    // The classes are few: each distinct class gets its place in the class
+    // order once, and the rows are sorted by place, the number's value, then
+    // its text.
+    QHash<QString, int> seen; // class -> its number in the order first met
+    QStringList classKeys;
+    const QString *previous = nullptr;
+    int number = -1;
+    for (Keyed &k : rows) {
+        if (!previous || k.classKey != *previous) {
+            const auto it = seen.constFind(k.classKey);
+            if (it != seen.cend()) {
+                number = it.value();
+            } else {
+                number = int(classKeys.size());
+                seen.insert(k.classKey, number);
+                classKeys.append(k.classKey);
+            }
+            previous = &k.classKey;
+        }
+        k.place = number;
+    }
+    std::vector<int> byOrder(size_t(classKeys.size()));
+    for (int i = 0; i < int(byOrder.size()); ++i)
+        byOrder[size_t(i)] = i;
+    std::sort(byOrder.begin(), byOrder.end(), [&](int x, int y) {
+        const QString &a = classKeys[x], &b = classKeys[y];
+        const int c = QString::compare(a, b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
     });
+    std::vector<int> placeOf(byOrder.size());
+    for (int i = 0; i < int(byOrder.size()); ++i)
+        placeOf[size_t(byOrder[size_t(i)])] = i;
+    std::vector<std::pair<int, int>> order; // (class place, row)
+    order.reserve(rows.size());
+    for (int i = 0; i < int(rows.size()); ++i)
+        order.emplace_back(placeOf[size_t(rows[size_t(i)].place)], i);
+    std::stable_sort(order.begin(), order.end(), [&](const std::pair<int, int> &a, const std::pair<int, int> &b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        const Keyed &ka = rows[size_t(a.second)], &kb = rows[size_t(b.second)];
+        if (ka.value != kb.value)
+            return ka.value < kb.value;
+        return ka.entry.number < kb.entry.number;
+    });
+    QVector<DriverListEntry> sorted;
+    sorted.reserve(qsizetype(rows.size()));
+    for (const auto &[place, row] : order)
+        sorted.append(std::move(rows[size_t(row)].entry));
+    *out = std::move(sorted);
     return true;
 }
 

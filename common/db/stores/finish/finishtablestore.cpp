@@ -198,10 +198,10 @@ FinishUpdate FinishTableStore::update(const QString &table, const FinishRecord &
         shape |= kName;
         vals << rec.name.left(25);
     }
-    if (!rec.car.isEmpty()) {
-        shape |= kCar;
-        vals << rec.car.left(25);
-    }
+    // A car without a car text is stored as one blank, as on insert; an
+    // empty number, class or name leaves the stored one.
+    shape |= kCar;
+    vals << orBlank(rec.car.left(25));
     if (dragRace) {
         shape |= kDrag;
         vals << (rec.rt.isEmpty() ? QVariant() : QVariant(rec.rt.text()))

@@ -85,13 +85,13 @@ LiveResultRun RunAt(const SqlRowRef &rec, int first)
     run.course = EffectiveCourse(at(1));
     run.order = qint64(NumberOf(at(2)));
     run.runNumber = int(NumberOf(at(3)));
-    run.time = TextOf(at(4));
-    run.stat = TextOf(at(5));
-    run.cone = TextOf(at(6));
-    run.memberId = TextOf(at(7));
-    run.penalty = TextOf(at(8));
-    run.correctedTime = TextOf(at(9));
-    run.timeStamp = TextOf(at(10));
+    run.time = rec.toString(first + 4);
+    run.stat = rec.toString(first + 5);
+    run.cone = rec.toString(first + 6);
+    run.memberId = rec.toString(first + 7);
+    run.penalty = rec.toString(first + 8);
+    run.correctedTime = rec.toString(first + 9);
+    run.timeStamp = rec.toString(first + 10);
     run.c1Best = OptionalNumberOf(at(11));
     run.total = OptionalNumberOf(at(12));
     run.rt = NumberOf(at(13));
@@ -105,21 +105,21 @@ LiveResultRow entryAt(const SqlRowRef &rec, qint64 id, int layout)
 {
     LiveResultRow d;
     d.id = id;
-    d.memberNo = TextOf(rec.value(1));
-    d.classDes = TextOf(rec.value(2));
-    d.number = TextOf(rec.value(3));
-    d.name = TextOf(rec.value(4));
-    d.lastName = TextOf(rec.value(5));
-    d.carYear = TextOf(rec.value(6));
-    d.carMake = TextOf(rec.value(7));
-    d.carModel = TextOf(rec.value(8));
-    d.manuf1 = TextOf(rec.value(9));
-    d.checkIn = TextOf(rec.value(10));
-    d.classInxDes = TextOf(rec.value(11));
-    d.dsq = TextOf(rec.value(12));
-    d.city = TextOf(rec.value(13));
-    d.state = TextOf(rec.value(14));
-    d.sponsor = TextOf(rec.value(15));
+    d.memberNo = rec.toString(1);
+    d.classDes = rec.toString(2);
+    d.number = rec.toString(3);
+    d.name = rec.toString(4);
+    d.lastName = rec.toString(5);
+    d.carYear = rec.toString(6);
+    d.carMake = rec.toString(7);
+    d.carModel = rec.toString(8);
+    d.manuf1 = rec.toString(9);
+    d.checkIn = rec.toString(10);
+    d.classInxDes = rec.toString(11);
+    d.dsq = rec.toString(12);
+    d.city = rec.toString(13);
+    d.state = rec.toString(14);
+    d.sponsor = rec.toString(15);
     if (layout == 1) {
         // Two-lane cars rank by the lanes' bests the lane rule stored.
         d.bestLeft = StoredLaneBest(rec.value(16));
@@ -318,20 +318,37 @@ bool ReadLiveClassFacts(DbConnection &conn, const QString &classDes, const LiveF
     };
     std::optional<ClassColumns> at;
     QHash<QString, ClassFacts> byClass;
-    if (!ReadMap(conn, QStringLiteral("SELECT * FROM Classes ORDER BY Cl_Array_Position"), {}, &byClass, error,
-                 RepeatedKey::FirstCounts, [&](const QSqlRecord &rec) {
-                     if (!at)
-                         at = ClassColumns{rec.indexOf(col::Classes::Class_Designation),
-                                           rec.indexOf(col::Classes::Class_Index), rec.indexOf(col::Classes::Class_Name),
-                                           rec.indexOf(col::Classes::Class_Scoring), rec.indexOf(col::Classes::Class_Size),
-                                           rec.indexOf(col::Classes::Class_Status)};
-                     return std::pair(TextAt(rec, at->designation).trimmed().toUpper(),
-                                      ClassFacts{NumberOf(rec.value(at->index)), TextAt(rec, at->name),
-                                                 int(NumberOf(rec.value(at->scoring))),
-                                                 int(NumberOf(rec.value(at->size))), TextAt(rec, at->status)});
-                 }))
-        return false;
-    f.hasStatusColumn = at ? at->status >= 0 : ColumnExists(conn, QStringLiteral("Classes"), col::Classes::Class_Status);
+    // The columns by name, read in place: what an event with every class
+    // column (the rule) reads at each class page. Only when that fails (an
+    // older event without Class_Status or Class_Size) are every column read
+    // and the columns found by name in the first row.
+    QString leanError;
+    if (ReadMap(conn, QStringLiteral("SELECT Class_Designation, Class_Index, Class_Name, Class_Scoring, Class_Size,"
+                                     " Class_Status FROM Classes ORDER BY Cl_Array_Position"),
+                {}, &byClass, &leanError, RepeatedKey::FirstCounts, [](const SqlRowRef &rec) {
+                    return std::pair(rec.toString(0).trimmed().toUpper(),
+                                     ClassFacts{NumberOf(rec.value(1)), rec.toString(2), int(NumberOf(rec.value(3))),
+                                                int(NumberOf(rec.value(4))), rec.toString(5)});
+                })) {
+        f.hasStatusColumn = true;
+    } else {
+        if (!ReadMap(conn, QStringLiteral("SELECT * FROM Classes ORDER BY Cl_Array_Position"), {}, &byClass, error,
+                     RepeatedKey::FirstCounts, [&](const QSqlRecord &rec) {
+                         if (!at)
+                             at = ClassColumns{rec.indexOf(col::Classes::Class_Designation),
+                                               rec.indexOf(col::Classes::Class_Index), rec.indexOf(col::Classes::Class_Name),
+                                               rec.indexOf(col::Classes::Class_Scoring),
+                                               rec.indexOf(col::Classes::Class_Size),
+                                               rec.indexOf(col::Classes::Class_Status)};
+                         return std::pair(TextAt(rec, at->designation).trimmed().toUpper(),
+                                          ClassFacts{NumberOf(rec.value(at->index)), TextAt(rec, at->name),
+                                                     int(NumberOf(rec.value(at->scoring))),
+                                                     int(NumberOf(rec.value(at->size))), TextAt(rec, at->status)});
+                     }))
+            return false;
+        f.hasStatusColumn =
+            at ? at->status >= 0 : ColumnExists(conn, QStringLiteral("Classes"), col::Classes::Class_Status);
+    }
     for (auto it = byClass.cbegin(); it != byClass.cend(); ++it) {
         f.classIndex.insert(it.key(), it->index);
         f.classNames.insert(it.key(), it->name);
@@ -344,8 +361,8 @@ bool ReadLiveClassFacts(DbConnection &conn, const QString &classDes, const LiveF
         f.classStatus = wanted->status;
     }
     if (!ReadMap(conn, QStringLiteral("SELECT Mfg_Code, Mfg_Desc FROM Mfg_Tire"), {}, &f.tireMakers, error,
-                 RepeatedKey::LastCounts, [](const QSqlRecord &rec) {
-                     return std::pair(int(NumberOf(rec.value(0))), TextOf(rec.value(1)).trimmed());
+                 RepeatedKey::LastCounts, [](const SqlRowRef &rec) {
+                     return std::pair(int(NumberOf(rec.value(0))), rec.toString(1).trimmed());
                  }))
         return false;
     if (wanted.runCounts) {

@@ -23,6 +23,11 @@ QString Trimmed(const QVariant &v)
     return v.isNull() ? QString() : v.toString().trimmed();
 }
 
+QString AsStoredText(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
 PaperEntrant EntrantOf(const QSqlRecord &r)
 {
     PaperEntrant e;
@@ -50,6 +55,8 @@ PaperEntrant EntrantOf(const QSqlRecord &r)
     e.finishPosition = OptionalRoundedOf(r.value(21));
     if (!r.value(22).isNull())
         e.total = r.value(22).toDouble();
+    e.stored = {AsStoredText(r.value(2)),  AsStoredText(r.value(3)),  AsStoredText(r.value(4)), AsStoredText(r.value(18)),
+                AsStoredText(r.value(13)), AsStoredText(r.value(14)), AsStoredText(r.value(19))};
     return e;
 }
 
@@ -234,7 +241,7 @@ bool PaperworkStore::entrantsWithoutMember(std::vector<PaperEntrant> *out, QStri
 {
     return Entrants(conn_,
                     QStringLiteral("SELECT ") + QLatin1String(kEntrantColumns)
-                        + QStringLiteral(" FROM Driver WHERE Driver.DR_ZOVA_No IS NULL OR Driver.DR_ZOVA_No = ''")
+                        + QStringLiteral(" FROM Driver WHERE Driver.DR_ZOVA_No IS NULL OR TRIM(Driver.DR_ZOVA_No) = ''")
                         + OrderBy(EntrantOrder::ClassThenNumber),
                     {}, out, error);
 }
@@ -267,8 +274,10 @@ bool PaperworkStore::entrantsForCheckIn(const QString &checkInColumn, bool onlyN
 
 bool PaperworkStore::memberCounts(int *withMember, int *distinct, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(DR_ZOVA_No), COUNT(DISTINCT DR_ZOVA_No) FROM Driver"
-                                                         " WHERE DR_ZOVA_No IS NOT NULL AND DR_ZOVA_No <> ''"));
+    // Blanks around a number are not part of it, on either engine: a number
+    // of blanks only is no number, as memberRows reads it.
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(DR_ZOVA_No), COUNT(DISTINCT TRIM(DR_ZOVA_No)) FROM Driver"
+                                                         " WHERE DR_ZOVA_No IS NOT NULL AND TRIM(DR_ZOVA_No) <> ''"));
     if (Failed(r, error))
         return false;
     *withMember = WholeOf(r.value(0, 0));

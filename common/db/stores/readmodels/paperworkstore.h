@@ -38,6 +38,11 @@ struct PaperEntrant {
     std::optional<int> gridPosition, finishPosition; // DR_Grid_Posn, DR_Fin_Pos
     std::optional<double> total;                    // DR_Total
     std::optional<int> runHeat; // the run heat of the entrant's class, where joined
+    // The person's columns as stored, blanks kept (the sign-up list writes
+    // them so); a null reads as the empty text.
+    struct AsStored {
+        QString name, lastName, memberId, address, city, state, zip;
+    } stored;
 };
 
 // A member number pair of the duplicate pass, in member-number order.

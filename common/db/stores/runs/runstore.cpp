@@ -573,21 +573,23 @@ bool RunStore::eventRunsLean(std::vector<RunRecord> *out, QString *error)
 
 bool RunStore::eachEventRunLean(const std::function<void(RunRecord &&run)> &visit, QString *error)
 {
-    const SqlResult r = ExecuteSqlRows(
+    // Each column taken in place as its type, with no value made for it
+    // first: the whole event's runs are read at every scoring pass.
+    const SqlResult r = ExecuteSqlRowsTyped(
         conn_,
         QStringLiteral("SELECT CT_ID, CT_ClassDes, CT_DR_Number, CT_CourseNum, CT_RunNumber, CT_Time, CT_Cone, CT_Stat,"
                        " CT_CorrectedTime FROM CombTimes"),
-        {}, [&](const QVariant *v, int) {
+        {}, [&](const SqlRowRef &v) {
             RunRecord run;
-            run.id = v[0].toLongLong();
-            run.classDes = v[1].toString();
-            run.carNumber = v[2].toString();
-            run.course = v[3].toInt();
-            run.runNumber = v[4].toInt();
-            run.time = v[5].toDouble();
-            run.cone = v[6].toInt();
-            run.status = v[7].toInt();
-            run.correctedText = v[8].toString();
+            run.id = v.toLongLong(0);
+            run.classDes = v.toString(1);
+            run.carNumber = v.toString(2);
+            run.course = v.toInt(3);
+            run.runNumber = v.toInt(4);
+            run.time = v.toDouble(5);
+            run.cone = v.toInt(6);
+            run.status = v.toInt(7);
+            run.correctedText = v.toString(8);
             visit(std::move(run));
         });
     return !Failed(r, error);

@@ -113,14 +113,23 @@ TEST_P(DeskOptionsTest, EveryProfileKeyRoundTripsThroughOkAndTheProfile)
     EXPECT_EQ(hooks_.interval, 25);
 }
 
-TEST_P(DeskOptionsTest, ARaceAmericaDeskStaysRaceAmerica)
+// RaceAmerica has no option shown: a RaceAmerica desk opens with
+// "JAC/FarmTek" selected and OK stores JAC (the hidden option 1 gives JAC too).
+TEST_P(DeskOptionsTest, ARaceAmericaDeskOpensAndStoresAsJac)
 {
     DeskSettings s;
     s.timerType = 1;
     DlgDeskOptions dlg(s, db(), hooks_);
     EXPECT_FALSE(child<QRadioButton>(dlg, "opTimerType_1")->isVisibleTo(&dlg));
+    EXPECT_TRUE(child<QRadioButton>(dlg, "opTimerType_0")->isChecked());
     ASSERT_TRUE(dlg.applyOk());
-    EXPECT_EQ(s.timerType, 1);
+    EXPECT_EQ(s.timerType, 0);
+    EXPECT_EQ(TimerConfigValues(s).value(0), qMakePair(QStringLiteral("TimerType"), QStringLiteral("JAC")));
+
+    DlgDeskOptions hidden(s, db(), hooks_);
+    child<QRadioButton>(hidden, "opTimerType_1")->setChecked(true);
+    ASSERT_TRUE(hidden.applyOk());
+    EXPECT_EQ(s.timerType, 0);
 
     DlgDeskOptions again(s, db(), hooks_);
     child<QRadioButton>(again, "opTimerType_2")->setChecked(true);
@@ -128,11 +137,15 @@ TEST_P(DeskOptionsTest, ARaceAmericaDeskStaysRaceAmerica)
     EXPECT_EQ(s.timerType, 2);
 }
 
+// Cancel keeps every setting; only a timer interval below 1, which the
+// dialog shows as 10, has become 10 by then.
 TEST_P(DeskOptionsTest, CancelChangesNothing)
 {
     DeskSettings s;
     s.timerInterval = 0;
-    const auto before = TimerConfigValues(s);
+    DeskSettings ten = s;
+    ten.timerInterval = 10;
+    const auto before = TimerConfigValues(ten);
     DlgDeskOptions dlg(s, db(), hooks_);
     EXPECT_EQ(child<QLineEdit>(dlg, "tbTimerInterval")->text(), QStringLiteral("10"));
     child<QCheckBox>(dlg, "ckDragTimeRow")->setChecked(true);

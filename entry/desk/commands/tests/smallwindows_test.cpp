@@ -1,9 +1,11 @@
 // The runs-remaining list, the scan test dialog and the text fitting.
 #include "deskfixture.h"
+#include "guitexts.h"
 
 #include "desk/commands/runsremaining.h"
 #include "desk/commands/textfit.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,6 +52,23 @@ TEST_P(RunsRemainingTest, ListsCarsWithRunsLeftOnTheTestInNumericOrder)
     EXPECT_EQ(grid->rowCount(), 2);
     EXPECT_EQ(grid->item(1, 1)->text(), QStringLiteral("Ann Lee12"));
     EXPECT_EQ(dlg.findChild<QLabel *>(QStringLiteral("lbTestNum"))->text(), QStringLiteral("Test: 2"));
+}
+
+// The desk's small windows open at a size where every caption reads whole
+// on a screen of 1280 x 1024.
+TEST_P(RunsRemainingTest, SmallWindowsReadWholeOnAScreenOf1280By1024)
+{
+    QString error;
+    ASSERT_TRUE(ReadDeskEvent(db(), &ev_, &error)) << error.toStdString();
+    DlgShowRunsRemaining remaining(db(), ev_, [] { return 1; });
+    DlgBarCodeSimulate scanner([](const QString &) {});
+    for (QDialog *d : {static_cast<QDialog *>(&remaining), static_cast<QDialog *>(&scanner)}) {
+        SCOPED_TRACE(d->objectName().toStdString());
+        d->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(vm::test::CutCaptions(*d).join(QLatin1Char('\n')).toStdString(), "");
+        d->close();
+    }
 }
 
 VM_INSTANTIATE_ENGINES(RunsRemainingTest);

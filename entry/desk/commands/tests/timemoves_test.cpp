@@ -2,6 +2,11 @@
 // engines: every time survives, runs follow their cars, bests are redone.
 #include "deskfixture.h"
 
+#include "core/announcerecord.h"
+
+#include <QFile>
+#include <QFileInfo>
+
 #include "core/numformat.h"
 
 #include <atomic>
@@ -42,6 +47,32 @@ TEST_P(TimeMovesTest, DropMovesTheTimeToTheOtherCarAndRecomputesBothBests)
     EXPECT_TRUE(finishTime(2).isEmpty());
     EXPECT_DOUBLE_EQ(Val(finishTime(3)), 44.2);
     EXPECT_EQ(scalar(QStringLiteral("SELECT FN_RunNum FROM Finish WHERE FN_Order = 3")).toInt(), 1);
+}
+
+// With raw-time announcing off a run the drop stores as new is announced by
+// the run writer (run 1 of course 1, its raw time as the course-1 best and
+// as total); with it on the drop announces nothing.
+TEST_P(TimeMovesTest, ADroppedTimeIsAnnouncedOnlyWithRawTimeAnnouncingOff)
+{
+    for (const bool rawTime : { true, false }) {
+        SCOPED_TRACE(rawTime);
+        for (const char *table : { "Announce", "Finish", "CombTimes" })
+            ExecuteSql(db(), QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        list_.clear();
+        settings_.announceRawTime = rawTime;
+        addCar("12", "45.1");
+        const int waiting = addCar("7");
+        const int before = scalar(QStringLiteral("SELECT COUNT(*) FROM Announce")).toInt();
+        ASSERT_EQ(moves_->dropTime(waiting - 1, waiting), MoveResult::Moved) << moves_->lastError().toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Announce WHERE AN_Number = '7' AND AN_CourseNum = 1"
+                                        " AND AN_RunNum = 1 AND AN_C1Best = 45.1 AND AN_Total = 45.1"))
+                      .toInt(),
+            rawTime ? 0 : 1);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Announce")).toInt() - before, rawTime ? 0 : 1);
+        EXPECT_EQ(QFileInfo::exists(AnnounceFolder() + QStringLiteral("/STR7.1")), !rawTime);
+        QFile::remove(AnnounceFolder() + QStringLiteral("/STR7.1"));
+    }
+    settings_.announceRawTime = true;
 }
 
 TEST_P(TimeMovesTest, DropOnATimedRowReplacesItsTimeAndKeepsItsRun)

@@ -3,6 +3,9 @@
 #include "entrantformwindow.h"
 #include "ui_frmentry.h"
 #include "ui_frmheat.h"
+#include "guitexts.h"
+
+#include <QCoreApplication>
 
 #include "../../tests/formtestutil.h"
 #include "entrants/classdrivertree.h"
@@ -277,6 +280,20 @@ TEST(EntryDefaultsWindow, OkStoresAndCancelKeeps)
     c.ui().optMode_1->click();
     c.ui().cmdCancel->click();
     EXPECT_EQ(c.result().driverDisplayMode, 1);
+}
+
+// Set Entry Defaults opens at a size where every caption reads whole on a
+// screen of 1280 x 1024, in both of its modes.
+TEST(EntryDefaultsWindow, EveryCaptionReadsWholeOnAScreenOf1280By1024)
+{
+    EntryDefaults current{1, 1, 2};
+    FrmHeat h(current, "North", "South", 1);
+    h.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(vm::test::CutCaptions(h).join(QLatin1Char('\n')).toStdString(), "");
+    h.ui().optMode_1->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(vm::test::CutCaptions(h).join(QLatin1Char('\n')).toStdString(), "");
 }
 
 VM_INSTANTIATE_ENGINES(EntrantWindowTest);
