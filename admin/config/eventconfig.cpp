@@ -1,6 +1,8 @@
 // The event configuration window's logic.
 #include "eventconfig.h"
 
+#include "core/customerrules.h"
+
 #include "core/datafolder.h"
 #include "core/messages.h"
 #include "core/numformat.h"
@@ -94,6 +96,13 @@ void EventConfigController::activate()
         heats_.fill({});
     }
     ftpLoaded_ = LoadFtpSettingsForm(profile_ ? profile_->text() : QString());
+}
+
+bool EventConfigController::mirbEdition() const
+{
+    return profile_
+           && customer::IsMirbEdition(
+               profile_->iniSetting(QStringLiteral("APP_SETTINGS"), QStringLiteral("Edition"), QString()));
 }
 
 QString EventConfigController::caption() const

@@ -59,6 +59,12 @@ public:
     bool showTestNames() const { return family_ == 9; }
     bool showShootout() const { return showShootout_; }
     bool forceShowDnfTimes() const { return runsColumn_; }
+    // The installation's edition is MIRB ("Edition" of APP_SETTINGS): the
+    // "Show DNF Times" box keeps its visibility whatever the event holds.
+    bool mirbEdition() const;
+    // RallyCross and Motorkhana events show the missed-gates box and the
+    // gate penalty; every other family hides them and shows no gate time.
+    bool showsGateSettings() const { return family_ == 2 || family_ == 9; }
     bool runsColumn() const { return runsColumn_; }
     const db::CategoryGrid &categoryGrid() const { return categories_; }
     const std::vector<db::CategoryRow> &categoryList() const { return categoryList_; }

@@ -141,7 +141,16 @@ int ClassDriverTree::LoadClassNodes(DbConnection &event, bool showEmptyClasses, 
 
     // Categories, then classes under them, then the unclassed node.
     QHash<int, int> categoryNode; // Category_ID -> node
+    // A category without a class that is scored (every class index-only, or
+    // none) is not shown; one named Other, in any case, always is.
+    QHash<int, int> scoredClasses;
+    for (const TreeClass &c : classes) {
+        if (c.scoring != 99)
+            ++scoredClasses[c.category];
+    }
     for (const db::CategoryListRow &c : categories) {
+        if (scoredClasses.value(c.id) == 0 && c.name.toUpper() != QLatin1String("OTHER"))
+            continue;
         if (keys_.contains(c.name)) {
             problems_ << QStringLiteral("category %1 is named twice").arg(c.name);
             categoryNode.insert(c.id, keys_.value(c.name));

@@ -82,7 +82,7 @@ bool ClassStatusModel::apply(const QString &status, QStringList *announced, QStr
             return false;
         db::AnnounceStore notices(conn_);
         for (const QString &d : std::as_const(changed)) {
-            if (!notices.addUpdate(d.trimmed(), QString(), error))
+            if (!notices.PostAnnounceClassUpdate(d, error))
                 return false;
         }
         return true;
@@ -102,34 +102,16 @@ QString ClassStatusModel::resetQuestion() const
     return default_.isEmpty() ? QString() : QStringLiteral("Confirm resetting all classes to ") + default_;
 }
 
-bool ClassStatusModel::resetAll(QStringList *announced, QString *error)
+bool ClassStatusModel::resetAll(QString *error)
 {
     if (default_.isEmpty())
         return true;
-    QStringList all;
-    const TxResult tx = RunInTransaction(conn_, [&]() -> bool {
-        all.clear();
-        bool ok = true;
-        for (const db::ClassRow &c : db::ClassStore(conn_).classes(&ok))
-            all << c.designation;
-        if (!ok)
-            return false;
-        if (!db::HeatStore(conn_).setStatusOfAll(default_, error))
-            return false;
-        db::AnnounceStore notices(conn_);
-        for (const QString &d : std::as_const(all)) {
-            if (!notices.addUpdate(d.trimmed(), QString(), error))
-                return false;
-        }
-        return true;
-    });
+    const TxResult tx = RunInTransaction(conn_, [&] { return db::HeatStore(conn_).setStatusOfAll(default_, error); });
     if (!tx.committed()) {
         if (error && error->isEmpty())
             *error = tx.error;
         return false;
     }
-    if (announced)
-        *announced = all;
     return load(byHeat_, error);
 }
 

@@ -2,9 +2,9 @@
 // Class statuses: the status list of the event with its colours, the classes
 // that run in a heat with their status, and setting the status of many
 // classes at once (by ticked heats, else by ticked classes). Every class
-// whose status is set gets a class "Update" notice in the same unit of work,
-// so the announcer and live results follow; Reset All does the same for
-// every class of the event.
+// whose status Apply sets gets a class "Update" notice in the same unit of
+// work, so the announcer and live results follow; Reset All sets every class
+// of the event to the default status without notices.
 
 #include "db/stores/heats/heatstore.h"
 
@@ -54,8 +54,9 @@ public:
     bool apply(const QString &status, QStringList *announced = nullptr, QString *error = nullptr);
     // The question before Reset All; empty when there is no default status.
     QString resetQuestion() const;
-    // Reset All: every class to the default status, one notice per class.
-    bool resetAll(QStringList *announced = nullptr, QString *error = nullptr);
+    // Reset All: every class of the event, listed or not, to the default
+    // status; it posts no notice (only Apply and the tree's menu do).
+    bool resetAll(QString *error = nullptr);
 
 private:
     DbConnection &conn_;

@@ -62,7 +62,6 @@ QStringList EndOfHeatCheck::lines() const
 
 bool EndOfHeatCheck::check(const QString &heatText, int day, QString *error)
 {
-    findings_.clear();
     std::vector<MissingRuns> found;
     const TxResult tx = RunInTransaction(conn_, [&]() -> bool {
         found.clear();
@@ -107,7 +106,7 @@ bool EndOfHeatCheck::check(const QString &heatText, int day, QString *error)
             *error = tx.error;
         return false;
     }
-    findings_ = found;
+    findings_.insert(findings_.end(), found.begin(), found.end());
     return true;
 }
 
@@ -132,6 +131,7 @@ bool EndOfHeatCheck::markDns(const ScoringRules &rules, QString *message, QStrin
                 return false;
             const std::vector<db::RunRecord> ofDay = dayRuns(runs, f.day);
             const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"));
+            bool marked = false;
             for (int n : f.runs) {
                 const int slot = n - 1;
                 // Marked already (a finding listed twice, or marked on
@@ -150,7 +150,10 @@ bool EndOfHeatCheck::markDns(const ScoringRules &rules, QString *message, QStrin
                 }
                 if (!runStore.setTimes(id, 0, 0, StatDns, QStringLiteral("DNS"), error))
                     return false;
+                marked = true;
             }
+            if (!marked)
+                return true;
             EntrantFigures figures;
             if (!ComputeEntrantBests(conn_, rules, f.carNumber, f.classDes, &figures, error)
                 || !WriteEntrantFigures(conn_, rules, f.classDes, f.carNumber, figures, error))

@@ -43,9 +43,9 @@ class EndOfHeatCheck {
 public:
     explicit EndOfHeatCheck(DbConnection &conn) : conn_(conn) {}
 
-    // Start Check: replaces the findings with those of the heat ("" or "ALL":
-    // every heat, when any run order is stored) and day. False on a read
-    // failure.
+    // Start Check: adds the findings of the heat ("" or "ALL": every heat,
+    // when any run order is stored) and day after those already listed, so a
+    // second check lists its cars again. False on a read failure.
     bool check(const QString &heatText, int day, QString *error = nullptr);
     const std::vector<MissingRuns> &findings() const { return findings_; }
     QStringList lines() const;
@@ -53,7 +53,8 @@ public:
     static QString completeMessage() { return QStringLiteral("All Runs complete for ALL Drivers"); }
 
     // Mark all runs DNS; the message to show after it ("All Missing Runs for
-    // Day n Marked as DNS", the day of the findings). Empty findings do
+    // Day n Marked as DNS", the day of the findings). A finding listed again
+    // marks nothing more and posts no second notice. Empty findings do
     // nothing and give true.
     bool markDns(const ScoringRules &rules, QString *message, QString *error = nullptr);
 

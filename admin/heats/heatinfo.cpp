@@ -3,9 +3,9 @@
 
 namespace vm::heats {
 
-QString HeatInfoModel::label(const QString &name, int value) const
+QString HeatInfoModel::label(const QString &name, int value, bool stepped)
 {
-    return stepped_ ? name + QStringLiteral("  ") + QString::number(value) : name + QLatin1Char(' ') + QString::number(value);
+    return stepped ? name + QStringLiteral("  ") + QString::number(value) : name + QLatin1Char(' ') + QString::number(value);
 }
 
 bool HeatInfoModel::stepWork(int delta)
@@ -14,7 +14,7 @@ bool HeatInfoModel::stepWork(int delta)
     if (next < 1 || next > 9)
         return false;
     work_ = next;
-    stepped_ = true;
+    workStepped_ = true;
     refill();
     return true;
 }
@@ -25,7 +25,7 @@ bool HeatInfoModel::stepRun(int delta)
     if (next < 1 || next > 9)
         return false;
     run_ = next;
-    stepped_ = true;
+    runStepped_ = true;
     refill();
     return true;
 }

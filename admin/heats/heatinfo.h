@@ -23,8 +23,10 @@ public:
     int workHeat() const { return work_; }
     int runHeat() const { return run_; }
     // "Work Heat 1" at opening, "Work Heat  2" after a step (signed-number form).
-    QString workLabel() const { return label(QStringLiteral("Work Heat"), work_); }
-    QString runLabel() const { return label(QStringLiteral("Run Heat"), run_); }
+    // "Work Heat 1" until its picker is stepped, then two blanks before the
+    // number ("Work Heat  2"); the same for the run heat, each on its own.
+    QString workLabel() const { return label(QStringLiteral("Work Heat"), work_, workStepped_); }
+    QString runLabel() const { return label(QStringLiteral("Run Heat"), run_, runStepped_); }
 
     // Picker steps (1..9); false (nothing refilled) at the ends.
     bool stepWork(int delta);
@@ -44,12 +46,13 @@ public:
     bool unassign(const QList<int> &selectedAssigned);
 
 private:
-    QString label(const QString &name, int value) const;
+    static QString label(const QString &name, int value, bool stepped);
     QString itemOf(size_t index) const;
     std::vector<HeatInfoClass> &classes_;
     int work_ = 1;
     int run_ = 1;
-    bool stepped_ = false;
+    bool workStepped_ = false;
+    bool runStepped_ = false;
     QStringList assigned_;
     QStringList unassigned_;
 };

@@ -48,9 +48,10 @@ void CountDrivers(const QStringList &carNumbers, int *first, int *second)
     *first = 0;
     *second = 0;
     for (const QString &n : carNumbers) {
-        if (Val(n) < 100)
+        const double v = Val(n);
+        if (v < 100)
             ++*first;
-        else
+        else if (v > 100)
             ++*second;
     }
 }

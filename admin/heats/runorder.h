@@ -1,9 +1,9 @@
 #pragma once
 // The run order of each heat: which classes go to the staging grid in which
 // order, whole or split into first drivers (car numbers below 100) and second
-// drivers (car numbers 100 and up, so every car of the class reaches one of
-// the two halves). A heat's order is stored whole in GridHeat, replaced in
-// one unit of work.
+// drivers (car numbers above 100). A car numbered exactly 100 is counted in
+// the whole class only. A heat's order is stored whole in GridHeat, replaced
+// in one unit of work.
 
 #include <QString>
 #include <QStringList>
@@ -22,7 +22,7 @@ QString GroupText(DriverGroup group);
 DriverGroup GroupFromText(const QString &stored);
 // The six-character tag of a run-order entry.
 QString GroupTag(DriverGroup group);
-// First drivers below 100, second drivers 100 and up (numeric value).
+// First drivers below 100, second drivers above 100 (numeric value); 100 is in neither.
 void CountDrivers(const QStringList &carNumbers, int *first, int *second);
 
 struct RunOrderEntry {

@@ -7,6 +7,7 @@
 #include "db/stores/heats/heatstore.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace vm::heats {
 
@@ -102,12 +103,21 @@ QString WorkHeatPlanner::heatLabel(int heat) const
     return lettered() ? QString(QChar(64 + heat)) : QString::number(heat);
 }
 
-QString WorkHeatPlanner::RefreshHeatCaption(int heat) const
+QString WorkHeatPlanner::RefreshHeatCaption(int heat)
 {
+    if (heat < 1 || heat > heatCount_)
+        return QString();
     int total = 0;
     for (const QString &item : this->heat(heat))
         total += ItemCount(item);
-    return QStringLiteral("Heat ") + heatLabel(heat) + QLatin1Char('[') + QString::number(total) + QLatin1Char(']');
+    captions_[size_t(heat - 1)] =
+        QStringLiteral("Heat ") + heatLabel(heat) + QLatin1Char('[') + QString::number(total) + QLatin1Char(']');
+    return captions_[size_t(heat - 1)];
+}
+
+QString WorkHeatPlanner::caption(int heat) const
+{
+    return heat >= 1 && heat <= int(captions_.size()) ? captions_[size_t(heat - 1)] : QString();
 }
 
 void WorkHeatPlanner::RemoveClassFromClassesList(const QString &designation)
@@ -142,15 +152,20 @@ bool WorkHeatPlanner::BuildHeatLists(QString *error)
     std::stable_sort(classes_.begin(), classes_.end(),
                      [](const ClassInfo &a, const ClassInfo &b) { return a.position < b.position; });
     heats_.assign(size_t(heatCount_), QStringList());
+    captions_.assign(size_t(heatCount_), QString());
     resetAll();
     for (int k = 1; k <= heatCount_; ++k) {
+        int total = 0;
         for (const ClassInfo &c : classes_) {
             const bool inHeat = lettered() ? (c.heat == 2 * k - 1 || c.heat == 2 * k) : c.heat == k;
             if (!inHeat)
                 continue;
             heats_[size_t(k - 1)] << HeatItem(c.designation, c.count);
             RemoveClassFromClassesList(c.designation);
+            total += c.count;
         }
+        captions_[size_t(k - 1)] = QStringLiteral("Heat ") + heatLabel(k) + QStringLiteral(" [") + QString::number(total)
+                                   + QLatin1Char(']');
     }
     return true;
 }
@@ -159,12 +174,35 @@ void WorkHeatPlanner::resetAll()
 {
     for (QStringList &h : heats_)
         h.clear();
+    for (int k = 1; k <= heatCount_; ++k)
+        RefreshHeatCaption(k);
     unassigned_.clear();
     for (const ClassInfo &c : classes_) {
         if (hideZeroDrivers && c.count == 0)
             continue;
         unassigned_ << HeatItem(c.designation, c.count);
     }
+    SortClassesList();
+}
+
+void WorkHeatPlanner::SortClassesList()
+{
+    // The key: the class's place in the table as "000" (-1, "-001", when
+    // the table has no such class), "|" and the item; sorted as text.
+    auto keyOf = [this](const QString &item) {
+        const QString d = ItemDesignation(item);
+        int place = -1;
+        for (size_t i = 0; i < classes_.size(); ++i) {
+            if (classes_[i].designation.trimmed().compare(d, Qt::CaseInsensitive) == 0) {
+                place = int(i);
+                break;
+            }
+        }
+        const QString digits = QString::number(std::abs(place)).rightJustified(3, QLatin1Char('0'));
+        return (place < 0 ? QStringLiteral("-") : QString()) + digits + QLatin1Char('|') + item;
+    };
+    std::stable_sort(unassigned_.begin(), unassigned_.end(),
+                     [&keyOf](const QString &a, const QString &b) { return keyOf(a) < keyOf(b); });
 }
 
 int WorkHeatPlanner::findOpenClassHeat(const QString &designation) const
@@ -180,6 +218,14 @@ int WorkHeatPlanner::findOpenClassHeat(const QString &designation) const
 }
 
 QString WorkHeatPlanner::autoGenerate(int startHeat)
+{
+    const QString message = dealClasses(startHeat);
+    for (int k = 1; k <= heatCount_; ++k)
+        RefreshHeatCaption(k);
+    return message;
+}
+
+QString WorkHeatPlanner::dealClasses(int startHeat)
 {
     resetAll();
     if (heatCount_ < 1)
@@ -239,10 +285,12 @@ bool WorkHeatPlanner::moveToHeat(int unassignedIndex, int target)
         for (qsizetype i = 0; partner > 0 && i < unassigned_.size(); ++i) {
             if (ItemDesignation(unassigned_.at(i)) == ladies) {
                 heat(partner) << unassigned_.takeAt(i);
+                RefreshHeatCaption(partner);
                 break;
             }
         }
     }
+    RefreshHeatCaption(target);
     return true;
 }
 
@@ -258,10 +306,13 @@ bool WorkHeatPlanner::moveToUnassigned(int source, int index)
         for (qsizetype i = 0; partner > 0 && i < heat(partner).size(); ++i) {
             if (ItemDesignation(heat(partner).at(i)) == ladies) {
                 unassigned_ << heat(partner).takeAt(i);
+                RefreshHeatCaption(partner);
                 break;
             }
         }
     }
+    RefreshHeatCaption(source);
+    SortClassesList();
     return true;
 }
 
@@ -270,6 +321,7 @@ bool WorkHeatPlanner::moveToUnassignedPlain(int source, int index)
     if (source < 1 || source > heatCount_ || index < 0 || index >= heat(source).size())
         return false;
     unassigned_ << heat(source).takeAt(index);
+    RefreshHeatCaption(source);
     return true;
 }
 
@@ -315,11 +367,24 @@ bool WorkHeatPlanner::generateWorkHeats(QString *error)
     return tx.committed();
 }
 
-bool WorkHeatPlanner::changeHeatCount(int heats, QString *error)
+bool WorkHeatPlanner::changeHeatCount(int heats, const std::function<bool()> &confirm, QString *error)
 {
     if (heats < 1 || heats > 6)
         return false;
+    bool clear = false;
     if (heats < heatCount_) {
+        bool ok = true;
+        const std::vector<db::ClassRow> rows = db::ClassStore(conn_).classes(&ok);
+        if (!ok) {
+            if (error)
+                *error = QStringLiteral("the classes cannot be read");
+            return false;
+        }
+        clear = std::any_of(rows.begin(), rows.end(), [heats](const db::ClassRow &r) { return r.runHeat > heats; });
+        if (clear && confirm && !confirm())
+            return false;
+    }
+    if (clear) {
         const TxResult tx = RunInTransaction(conn_, [&]() -> bool {
             bool ok = true;
             db::ClassStore classes(conn_);

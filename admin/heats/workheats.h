@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace vm {
@@ -35,8 +36,13 @@ public:
     // Two-lane events in work-heat mode letter their heats (A = 1 and 2, ...).
     bool lettered() const { return family_ == 1 && !runMode_; }
     QString heatLabel(int heat) const;
-    // The heat's caption with its total counted anew: "Heat <label>[<total>]".
-    QString RefreshHeatCaption(int heat) const;
+    // The heat's caption with its total counted anew from its items:
+    // "Heat <label>[<total>]"; every change of a heat's list refreshes it.
+    QString RefreshHeatCaption(int heat);
+    // The caption as it stands: after the build "Heat <label> [<total>]"
+    // (the entrant counts of the heat's classes), after a change of the
+    // heat's list as RefreshHeatCaption made it.
+    QString caption(int heat) const;
 
     bool hideZeroDrivers = true;
     bool ignoreZero = false;
@@ -44,7 +50,13 @@ public:
 
     // Every list filled from the event's classes (in position order).
     bool BuildHeatLists(QString *error = nullptr);
+    // Reset All: the heat lists emptied, the unassigned list refilled and
+    // sorted.
     void resetAll();
+    // The unassigned list in the order of the class table (by position,
+    // designations compared trimmed and without regard to case); an item
+    // whose class the table does not hold comes first.
+    void SortClassesList();
     // Deals every class; the start heat is 1..heatCount. A message when the
     // ladies pass finds no open class heat.
     QString autoGenerate(int startHeat);
@@ -53,6 +65,8 @@ public:
     QStringList &heat(int k) { return heats_[size_t(k - 1)]; }
     const QStringList &heat(int k) const { return heats_[size_t(k - 1)]; }
     bool moveToHeat(int unassignedIndex, int heat);
+    // Double click in a heat: the item (and its ladies class when ladies
+    // move with open) back to the unassigned list, which is sorted again.
     bool moveToUnassigned(int heat, int index);
     // Backspace / Delete in a heat list: the item alone, no ladies move.
     bool moveToUnassignedPlain(int heat, int index);
@@ -62,9 +76,12 @@ public:
     // Generate Work Heats From Run Order (run-heat mode): each listed class's
     // work heat from the fixed tables.
     bool generateWorkHeats(QString *error = nullptr);
-    // Change # of Heats: a smaller number clears the heats above it (both
-    // columns) in the event; the lists are built again.
-    bool changeHeatCount(int heats, QString *error = nullptr);
+    // Change # of Heats: a smaller number, when some class runs in a heat
+    // above it, asks `confirm` first; on Yes it clears the run heats and the
+    // work heats above it in the event, on No nothing changes (false, no
+    // error). When no class runs above it, nothing is cleared or asked. The
+    // lists are built again.
+    bool changeHeatCount(int heats, const std::function<bool()> &confirm, QString *error = nullptr);
 
 private:
     struct ClassInfo {
@@ -74,6 +91,7 @@ private:
         int position = 0;
     };
     int findOpenClassHeat(const QString &designation) const;
+    QString dealClasses(int startHeat);
     void RemoveClassFromClassesList(const QString &designation);
 
     DbConnection &conn_;
@@ -83,6 +101,7 @@ private:
     std::vector<ClassInfo> classes_;
     QStringList unassigned_;
     std::vector<QStringList> heats_;
+    std::vector<QString> captions_;
 };
 
 } // namespace vm::heats

@@ -845,7 +845,8 @@ void FrmMain::showRunOrder()
     if (!event)
         return;
     heats::DlgRunOrder dlg(*event, controller_.eventFamily(), this);
-    // Print and Export Excel take the order as the dialog shows it.
+    // Print and Export Excel take the heat's stored order, with the
+    // dialog's grid type, qualifier count and order of cars.
     auto optionsOf = [&dlg](const QString &heat, const QString &order) {
         reports::GridRunOrderOptions options;
         options.heat = heat.trimmed();
@@ -854,7 +855,6 @@ void FrmMain::showRunOrder()
             options.club = club->isChecked();
         if (auto *qualifiers = dlg.findChild<QLineEdit *>(QStringLiteral("tbOzmNumSS")))
             options.qualifiersPerHeat = qualifiers->text().trimmed().toInt();
-        options.shownOrder = dlg.shownOrder();
         return options;
     };
     // Print: the run order sheet of the dialog's heat, in the preview window.
@@ -1081,7 +1081,7 @@ void FrmMain::showCreateFromMsr()
             controller_.CloseEvent();
     };
     dlg.openEvent = [this](const QString &path, int type, const QString &baseFile, bool create) -> DbConnection * {
-        const bool opened = create ? controller_.events().createNewEvent(path, {type, baseFile, QString()})
+        const bool opened = create ? controller_.events().CreateNewEvent(type, path, baseFile)
                                    : controller_.events().openFromMenu(path);
         return opened ? controller_.eventConnection() : nullptr;
     };

@@ -70,9 +70,9 @@ bool GridRunOrderRows(DbConnection &event, int family, const GridRunOrderOptions
     std::vector<std::pair<QString, QString>> classes;
     if (!source.eventTexts(&runs, &name, &typeName, error))
         return false;
-    if (options.shownOrder)
-        classes = *options.shownOrder;
-    else if (!source.gridHeatClasses(heat, &classes, error))
+    // The heat's stored order: edits in the dialog since its last save are
+    // not part of it.
+    if (!source.gridHeatClasses(heat, &classes, error))
         return false;
     const QString boxes = RunBoxes(family, options.club, int(numberValue(runs)));
     const QSet<QString> moved =

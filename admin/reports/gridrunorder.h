@@ -24,9 +24,6 @@ struct GridRunOrderOptions {
     bool resultsOrder = false; // "Results Order" ticked ("RESULTS"), else "CAR"
     bool club = false;         // opOzmGridType "Club"
     int qualifiersPerHeat = 8; // tbOzmNumSS
-    // The run order the dialog shows (class, group "ALL", "-100" or "100+"),
-    // printed as it stands, stored or not; none: the heat's stored order.
-    std::optional<std::vector<std::pair<QString, QString>>> shownOrder;
 };
 
 // The run boxes of an event: "oo" (Club) or "ooo" (Super) in a match

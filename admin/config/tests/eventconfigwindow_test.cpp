@@ -128,9 +128,13 @@ TEST_P(EventConfigWindowTest, EverySettingRoundTripsThroughTheEventRow)
     EXPECT_EQ(ui.tbNumRunDays->text(), QStringLiteral("2"));
     EXPECT_EQ(ui.tbNumRunsPerCourse->text(), QStringLiteral("4"));
     EXPECT_EQ(ui.tbSecsPerCone->text(), QStringLiteral("1.5"));
-    EXPECT_EQ(ui.tbSecsPerGate->text(), QStringLiteral("5"));
-    EXPECT_TRUE(ui.ckShowMissedGates->isChecked());
+    // An Autocross event shows no gate settings: the gate box holds 0.
+    EXPECT_DOUBLE_EQ(eventValue("Event_GatePenality").toDouble(), 5);
+    EXPECT_EQ(ui.tbSecsPerGate->text(), QStringLiteral("0"));
+    EXPECT_FALSE(ui.ckShowMissedGates->isChecked());
+    EXPECT_TRUE(ui.ckShowMissedGates->isHidden());
     EXPECT_TRUE(ui.ckShowDNFTimes->isChecked());
+    EXPECT_FALSE(ui.ckShowDNFTimes->isHidden());
     EXPECT_TRUE(ui.ckUniqueNumbers->isChecked());
     EXPECT_FALSE(ui.ckGenerateRandomZOVANo->isChecked());
     EXPECT_TRUE(ui.ckLetterInCarNum->isChecked());
@@ -412,6 +416,44 @@ TEST_P(EventConfigWindowTest, AltRightReleaseOverEventFormatShowsShowDnfTimes)
                             c.mods);
         QApplication::sendEvent(ui.Frame4, &release);
         EXPECT_EQ(!ui.ckShowDNFTimes->isHidden(), c.shown);
+    }
+}
+
+// "Show DNF Times" by edition and stored value; the missed-gates box, the
+// gate label and the gate box by event-type family.
+TEST_P(EventConfigWindowTest, DnfAndGateSettingsShownByEditionAndFamily)
+{
+    struct Case {
+        const char *what;
+        const char *edition;
+        int type;
+        int showDnf;
+        bool dnfShown, gatesShown;
+    };
+    const Case cases[] = {
+        {"Autocross, DNF times off", "", 0, 0, false, false},
+        {"Autocross, DNF times on", "", 0, 1, true, false},
+        {"MIRB edition, DNF times off", "MIRB", 0, 0, true, false},
+        {"RallyCross", "", 2, 0, false, true},
+        {"Motorkhana", "", 9, 1, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        profile_.replaceText(QStringLiteral("[APP_SETTINGS]\r\nEdition=%1\r\n").arg(QLatin1String(c.edition)));
+        ASSERT_TRUE(query(QStringLiteral("UPDATE Event SET Event_Type = ?, Event_ShowDNFTimes = ?, "
+                                        "Event_GatePenality = 7, Event_ShowMissedGates = 1"),
+                         {c.type, c.showDnf})
+                        .ok());
+        auto w = openWindow();
+        Ui::frmEventConfig &ui = w->ui();
+        // A class table with a maximum of runs to count always shows the box.
+        EXPECT_EQ(!ui.ckShowDNFTimes->isHidden(), c.dnfShown || controller_->forceShowDnfTimes());
+        EXPECT_EQ(ui.ckShowDNFTimes->isChecked(), c.showDnf == 1);
+        EXPECT_EQ(!ui.ckShowMissedGates->isHidden(), c.gatesShown);
+        EXPECT_EQ(!ui.lbl_tbSecsPerGate->isHidden(), c.gatesShown);
+        EXPECT_EQ(!ui.tbSecsPerGate->isHidden(), c.gatesShown);
+        EXPECT_EQ(ui.ckShowMissedGates->isChecked(), c.gatesShown);
+        EXPECT_EQ(ui.tbSecsPerGate->text(), c.gatesShown ? QStringLiteral("7") : QStringLiteral("0"));
     }
 }
 

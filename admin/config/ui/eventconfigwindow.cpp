@@ -316,6 +316,17 @@ void FrmEventConfig::InitEventTab()
     ui_->tbSecsPerGate->setText(row.secsPerGate);
     ui_->ckShowMissedGates->setChecked(row.showMissedGates);
     ui_->ckShowDNFTimes->setChecked(row.showDnfTimes);
+    // Outside the MIRB edition an event that does not show DNF times does
+    // not offer the box either.
+    if (!controller_.mirbEdition() && !row.showDnfTimes)
+        ui_->ckShowDNFTimes->setVisible(false);
+    if (!controller_.showsGateSettings()) {
+        ui_->ckShowMissedGates->setChecked(false);
+        ui_->ckShowMissedGates->setVisible(false);
+        ui_->lbl_tbSecsPerGate->setVisible(false);
+        ui_->tbSecsPerGate->setText(QStringLiteral("0"));
+        ui_->tbSecsPerGate->setVisible(false);
+    }
     ui_->ckUniqueNumbers->setChecked(row.uniqueNumbers);
     ui_->ckGenerateRandomZOVANo->setChecked(row.generateRandomMemberNo);
     ui_->ckLetterInCarNum->setChecked(row.lettersInCarNumbers);

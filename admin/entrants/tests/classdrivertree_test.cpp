@@ -79,6 +79,31 @@ TEST_P(Tree, BadClassRowsDoNotStopTheBuild)
     EXPECT_GE(tree.classNode("N"), 0); // empty classes shown on request
 }
 
+// A category is shown when it holds a class that is scored; one named
+// Other, in any letter case, is always shown.
+TEST_P(Tree, CategoriesWithoutScoredClassesAreNotShown)
+{
+    ExecuteSql(db(), "INSERT INTO EventCategories (Category_ID, Category_Name, Cat_Array_Position) VALUES (30, 'Idx', 30)");
+    ExecuteSql(db(), "INSERT INTO Classes (Cl_Array_Position, Class_Designation, Class_Category, Class_Scoring)"
+                     " VALUES (30, 'IX', 30, 99)");
+    ExecuteSql(db(), "INSERT INTO EventCategories (Category_ID, Category_Name, Cat_Array_Position) VALUES (31, 'Empty', 31)");
+    ExecuteSql(db(), "INSERT INTO EventCategories (Category_ID, Category_Name, Cat_Array_Position) VALUES (32, 'other', 32)");
+    ExecuteSql(db(), "INSERT INTO EventCategories (Category_ID, Category_Name, Cat_Array_Position) VALUES (33, 'Plain', 33)");
+    ExecuteSql(db(), "INSERT INTO Classes (Cl_Array_Position, Class_Designation, Class_Category, Class_Scoring)"
+                     " VALUES (33, 'PL', 33, 0)");
+    for (bool showEmpty : {false, true}) {
+        SCOPED_TRACE(showEmpty);
+        ClassDriverTree tree;
+        ASSERT_TRUE(tree.BuildEventTree(db(), showEmpty));
+        EXPECT_EQ(tree.find("Idx"), -1);
+        EXPECT_EQ(tree.find("Empty"), -1);
+        EXPECT_GE(tree.find("other"), 0);
+        // Shown for its scored class, also while that class is hidden as empty.
+        EXPECT_GE(tree.find("Plain"), 0);
+        EXPECT_EQ(tree.classNode("PL") >= 0, showEmpty);
+    }
+}
+
 // An event with the statuses but without the classes' status column, then
 // one without the statuses either, shows the same tree, uncoloured.
 TEST_P(Tree, EventWithoutClassStatusesShowsTheTreeUncoloured)

@@ -65,7 +65,7 @@ TEST_P(HeatsDb, RunOrderPerHeatWithCoDrivers)
     klass("D", 2, 5);
     cars("A", {"1", "2", "3", "4", "5", "101", "102", "103"});
     cars("B", {"1", "2", "3", "4", "5", "6", "7", "101", "102", "103"});
-    cars("C", {"1", "100", "101", "102", "199"}); // car 100 is a second driver
+    cars("C", {"1", "100", "101", "102", "199"}); // car 100: neither a first nor a second driver
     QStringList many;
     for (int i = 1; i <= 120; ++i)
         many << QString::number(i < 100 ? i : i + 100);
@@ -74,25 +74,32 @@ TEST_P(HeatsDb, RunOrderPerHeatWithCoDrivers)
     RunOrderModel m(db());
     ASSERT_TRUE(m.load(1));
     ASSERT_EQ(m.remaining().size(), 3u);
-    EXPECT_EQ(m.remaining()[2].text(), "     C [ 1][ 4]");
+    // Car 100 is counted neither below nor above 100, only in the whole class.
+    EXPECT_EQ(m.remaining()[2].text(), "     C [ 1][ 3]");
+    EXPECT_EQ(m.add("c", DriverGroup::All), RunOrderModel::AddResult::Added);
+    EXPECT_EQ(m.order().back().text(), "C     (ALL)  [ 5]");
+    EXPECT_EQ(m.remove(0), -1);
 
-    // Automate: by second drivers, then first, largest first: C, B, A.
+    // Automate: by second drivers, then first, largest first, then the
+    // designation descending: all three have 3 second drivers, so B (7
+    // first drivers), A (5), C (1).
     m.automate();
     QStringList texts;
     for (const RunOrderEntry &e : m.order())
         texts << e.text();
-    EXPECT_EQ(texts, (QStringList{"C     (-100) [ 1]", "B     (-100) [ 7]", "A     (-100) [ 5]", "C     (100+) [ 4]",
-                                  "B     (100+) [ 3]", "A     (100+) [ 3]"}));
+    EXPECT_EQ(texts, (QStringList{"B     (-100) [ 7]", "A     (-100) [ 5]", "C     (-100) [ 1]", "B     (100+) [ 3]",
+                                  "A     (100+) [ 3]", "C     (100+) [ 3]"}));
     EXPECT_TRUE(m.remaining().empty());
 
     // Duplicates are refused; a class no longer remaining too.
     EXPECT_EQ(m.add("a", DriverGroup::First), RunOrderModel::AddResult::Duplicate);
-    EXPECT_EQ(m.remove(0), 0);
+    EXPECT_EQ(m.remove(2), 2);
     EXPECT_EQ(m.add("b", DriverGroup::All), RunOrderModel::AddResult::Duplicate);
     EXPECT_EQ(m.add("x", DriverGroup::All), RunOrderModel::AddResult::NotRemaining);
     EXPECT_EQ(m.add(" c ", DriverGroup::First), RunOrderModel::AddResult::Added);
     EXPECT_EQ(m.order().back().text(), "C     (-100) [ 1]");
-    EXPECT_EQ(m.moveUp(int(m.order().size()) - 1), int(m.order().size()) - 2);
+    // C's second drivers one up, before A's: B-, A-, B+, C+, A+, C-.
+    EXPECT_EQ(m.moveUp(4), 3);
 
     // ">" stores heat 1 and shows heat 2; "<" at heat 1 does nothing.
     ASSERT_TRUE(m.nextHeat());
@@ -157,14 +164,13 @@ TEST_P(HeatsDb, ClassStatusesAndTheirNotices)
     EXPECT_TRUE(announced.isEmpty());
     EXPECT_EQ(count("SELECT COUNT(*) FROM Announce"), 3);
 
-    // Reset All: every class, also one without a heat, with a notice each.
+    // Reset All: every class, also one without a heat, and no notice.
     EXPECT_EQ(m.resetQuestion(), "Confirm resetting all classes to Unofficial");
     const int all = count("SELECT COUNT(*) FROM Classes"); // with the base file's classes
-    ASSERT_TRUE(m.resetAll(&announced));
-    EXPECT_EQ(announced.size(), all);
+    ASSERT_TRUE(m.resetAll());
     EXPECT_EQ(count("SELECT COUNT(*) FROM Classes WHERE Class_Status = 'Unofficial'"), all);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Announce WHERE AN_ClassDes = 'Z'"), 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Announce"), 3 + all);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Announce WHERE AN_ClassDes = 'Z'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Announce"), 3);
 }
 
 TEST_P(HeatsDb, LockAndUnlock)
@@ -234,14 +240,15 @@ TEST_P(HeatsDb, EndOfHeatMarksTheDayThatWasChecked)
     EndOfHeatCheck check(db());
     ASSERT_TRUE(check.check("1", 0));
     EXPECT_EQ(check.lines(), (QStringList{"2 A F L, Run 2 missing", "3 A F L, ALL RUNS missing"}));
-    // A second check replaces the list.
+    // A second check adds its lines after those listed: every line twice.
     ASSERT_TRUE(check.check("1", 0));
-    EXPECT_EQ(check.lines().size(), 2);
-    // "all" in small letters is a heat number 0: nothing.
+    EXPECT_EQ(check.lines(), (QStringList{"2 A F L, Run 2 missing", "3 A F L, ALL RUNS missing",
+                                          "2 A F L, Run 2 missing", "3 A F L, ALL RUNS missing"}));
+    // "all" in small letters is a heat number 0: nothing more.
     ASSERT_TRUE(check.check("all", 0));
-    EXPECT_TRUE(check.lines().isEmpty());
+    EXPECT_EQ(check.lines().size(), 4);
 
-    ASSERT_TRUE(check.check("1", 0));
+    // The repeated lines mark nothing more and post no second notice.
     ScoringRules rules;
     rules.style = 1;
     rules.numCourses = 2;
@@ -277,20 +284,53 @@ TEST_P(HeatsDb, WorkHeatPlannerDealsAndWrites)
     ASSERT_TRUE(p.BuildHeatLists());
     EXPECT_EQ(p.heat(2), QStringList{"Z[ 0]"});
     EXPECT_EQ(p.unassigned().size(), 6);
+    // The build writes "Heat <n> [<total>]"; a change of the list, without
+    // the blank.
+    EXPECT_EQ(p.caption(2), "Heat 2 [0]");
     EXPECT_EQ(p.autoGenerate(2), QString());
     // Largest first from heat 2 (B 9, D 7, A 5), then smallest first (E 1,
     // C 2, F 3) going on from heat 2.
     EXPECT_EQ(p.heat(1), (QStringList{"A[  5]", "F[  3]"}));
     EXPECT_EQ(p.heat(2), (QStringList{"B[  9]", "E[  1]"}));
     EXPECT_EQ(p.heat(3), (QStringList{"D[  7]", "C[  2]"}));
-    EXPECT_EQ(p.RefreshHeatCaption(2), "Heat 2[10]");
+    EXPECT_EQ(p.caption(2), "Heat 2[10]");
+    EXPECT_EQ(p.caption(3), "Heat 3[9]");
     ASSERT_TRUE(p.write());
     EXPECT_EQ(count("SELECT Class_Run_Heat FROM Classes WHERE Class_Designation = 'F'"), 1);
     EXPECT_EQ(count("SELECT Class_Run_Heat FROM Classes WHERE Class_Designation = 'Z'"), 2); // not listed: kept
     ASSERT_TRUE(p.generateWorkHeats());
     EXPECT_EQ(count("SELECT Class_Work_Heat FROM Classes WHERE Class_Designation = 'D'"), 2);
-    ASSERT_TRUE(p.changeHeatCount(2));
+    // Three heats: run heat 1 works in 3, run 2 in 1, run 3 in 2.
+    EXPECT_EQ(count("SELECT Class_Work_Heat FROM Classes WHERE Class_Designation = 'A'"), 3);
+
+    // Two heats: D and C run in heat 3, so the question comes first; No
+    // changes nothing.
+    int asked = 0;
+    EXPECT_FALSE(p.changeHeatCount(2, [&asked] { return ++asked, false; }));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(p.heatCount(), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Classes WHERE Class_Run_Heat > 2 OR Class_Work_Heat > 2"), 4);
+    // Yes clears the run heats and the work heats above 2.
+    ASSERT_TRUE(p.changeHeatCount(2, [&asked] { return ++asked, true; }));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(p.heatCount(), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Classes WHERE Class_Run_Heat > 2 OR Class_Work_Heat > 2"), 0);
+    EXPECT_EQ(count("SELECT Class_Run_Heat FROM Classes WHERE Class_Designation = 'B'"), 2);
+
+    // One heat, with only a work heat above it: nothing is asked or cleared.
+    exec("UPDATE Classes SET Class_Run_Heat = 1");
+    exec("UPDATE Classes SET Class_Work_Heat = 2 WHERE Class_Designation = 'A'");
+    ASSERT_TRUE(p.changeHeatCount(1, [&asked] { return ++asked, true; }));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(p.heatCount(), 1);
+    EXPECT_EQ(count("SELECT Class_Work_Heat FROM Classes WHERE Class_Designation = 'A'"), 2);
+
+    // A double click sends a class back and sorts the unassigned list by the
+    // class table: D, then A, back gives A before D.
+    ASSERT_TRUE(p.unassigned().isEmpty());
+    ASSERT_TRUE(p.moveToUnassigned(1, int(p.heat(1).indexOf("D[ 7]"))));
+    ASSERT_TRUE(p.moveToUnassigned(1, int(p.heat(1).indexOf("A[ 5]"))));
+    EXPECT_EQ(p.unassigned(), (QStringList{"A[ 5]", "D[ 7]"}));
 }
 
 TEST(HeatTables, LadiesPartnersAndWorkHeats)
@@ -318,6 +358,7 @@ TEST(HeatInfo, PairsOfHeatsOnTheClassTable)
     EXPECT_FALSE(m.stepWork(-1));
     ASSERT_TRUE(m.stepWork(1));
     EXPECT_EQ(m.workLabel(), "Work Heat  2");
+    EXPECT_EQ(m.runLabel(), "Run Heat 1"); // its picker was not stepped
     EXPECT_EQ(m.assigned(), QStringList{"A\t\t000"});
     EXPECT_EQ(m.unassigned(), (QStringList{"B\t\t001", "\t\t003"}));
     EXPECT_EQ(classes[1].workHeat, 0); // lost its work heat when listed

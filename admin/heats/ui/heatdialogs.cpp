@@ -66,14 +66,6 @@ QString DlgRunOrder::orderKind() const
     return ui_->ckResultsOrder->isChecked() ? QStringLiteral("RESULTS") : QStringLiteral("CAR");
 }
 
-std::vector<std::pair<QString, QString>> DlgRunOrder::shownOrder() const
-{
-    std::vector<std::pair<QString, QString>> out;
-    for (const RunOrderEntry &e : model_.order())
-        out.emplace_back(e.classDes, GroupText(e.group));
-    return out;
-}
-
 void DlgRunOrder::show(int select)
 {
     ui_->lbHeatNum->setText(QString::number(model_.heat()));
@@ -218,8 +210,14 @@ DlgWorkHeats::DlgWorkHeats(DbConnection &conn, const QString &heatMode, int fami
         if (n == heatCount_)
             return;
         QString error;
-        if (!planner_->changeHeatCount(n, &error)) {
-            showMessage(error);
+        const auto confirm = [n] {
+            return askYesNo(QStringLiteral("Classes already in Heats greater than %1 will not be assigned.  Continue?")
+                                .arg(n))
+                   == Answer::Yes;
+        };
+        if (!planner_->changeHeatCount(n, confirm, &error)) {
+            if (!error.isEmpty())
+                showMessage(error);
             return;
         }
         heatCount_ = n;
@@ -309,7 +307,7 @@ void DlgWorkHeats::redraw()
     for (int k = 1; k <= int(lists_.size()); ++k) {
         lists_[size_t(k - 1)]->clear();
         lists_[size_t(k - 1)]->addItems(planner_->heat(k));
-        captions_[size_t(k - 1)]->setText(planner_->RefreshHeatCaption(k));
+        captions_[size_t(k - 1)]->setText(planner_->caption(k));
     }
 }
 
@@ -479,7 +477,7 @@ void DlgChangeClassStatus::resetAll()
     const QString question = model_.resetQuestion();
     if (!question.isEmpty() && askYesNo(question, QString(), Answer::No) == Answer::Yes) {
         QString error;
-        if (!model_.resetAll(nullptr, &error))
+        if (!model_.resetAll(&error))
             showMessage(error);
     }
     fill();

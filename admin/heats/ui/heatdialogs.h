@@ -43,9 +43,6 @@ public:
     RunOrderModel &model() { return model_; }
     // "RESULTS" when Results Order is ticked, else "CAR".
     QString orderKind() const;
-    // The run order shown, stored or not: class and group ("ALL", "-100",
-    // "100+") per entry, in list order.
-    std::vector<std::pair<QString, QString>> shownOrder() const;
 
 signals:
     // Print and Export Excel of the order shown for a heat.
@@ -77,7 +74,8 @@ public:
     Ui::DlgWorkHeats &ui() { return *ui_; }
     WorkHeatPlanner &planner() { return *planner_; }
     QListWidget *heatList(int heat) const;
-    int selectedHeat() const { return selected_; }
+    // The heat whose caption is bold, -1 when none is selected.
+    int GetSelectedHeat() const { return selected_; }
     void selectHeat(int heat);
 
 private:

@@ -96,6 +96,25 @@ bool EventCommands::createNewEvent(const QString &path, const NewEventType &type
     return true;
 }
 
+bool EventCommands::CreateNewEvent(int typeCode, const QString &path, const QString &baseFile)
+{
+    s_.state().lastEventFile = s_.state().eventFile;
+    s_.CloseEvent();
+    s_.state().eventFile = path;
+    const bool made = CreateEventDatabase(path, typeCode, baseFile, [this](const QString &p) { return s_.OpenEvent(p); });
+    if (!made || !s_.eventDatabase().isOpen()) {
+        showMessage(QStringLiteral("error creating event...."));
+        s_.state().eventFile.clear();
+        s_.resetToNoEvent();
+        return false;
+    }
+    s_.EnableEventControls(s_.LoadEventSettings());
+    s_.state().lastEventFile.clear();
+    const bool opened = s_.OpenEvent(path);
+    s_.addRecentEventMenus();
+    return opened;
+}
+
 void EventCommands::finishNewEvent(const QString &configTag)
 {
     if (configTag != QLatin1String("2")) {

@@ -56,6 +56,12 @@ public:
     // name into Event_TypeName when the column exists. False when the event
     // could not be made (the messages were shown).
     bool createNewEvent(const QString &path, const NewEventType &type);
+    // An event made without questions (the registration service's event):
+    // the open event is closed, the file made from the base file (empty:
+    // chosen by the type code) and opened, its settings loaded and the
+    // window shown for it. On failure "error creating event...." and the
+    // window shows no event. True when the new event is open.
+    bool CreateNewEvent(int typeCode, const QString &path, const QString &baseFile);
     // After the configuration window: any tag but "2" shows the configured
     // event; "2" keeps it open only when no event was open before.
     void finishNewEvent(const QString &configTag);

@@ -102,7 +102,7 @@ bool RegistrationCommands::chooseClassStatus(int node, int number)
         if (!row)
             return true;
         return store.setClassStatus(designation, row->text, &error)
-               && db::AnnounceStore(conn).addUpdate(designation.trimmed(), QString(), &error);
+               && db::AnnounceStore(conn).PostAnnounceClassUpdate(designation, &error);
     });
     if (!tx.committed() || !found)
         return false;

@@ -79,8 +79,7 @@ std::optional<UpdateOffer> FindUpdateOffer(const QByteArray &listText, const QMa
         const auto it = installed.constFind(f[0].toLower());
         if (it == installed.constEnd() || it->isEmpty())
             continue;
-        const std::optional<int> cmp = CompareVersions(f[1], *it);
-        if (!cmp || *cmp <= 0)
+        if (f[1] == *it)
             continue;
         return UpdateOffer{f[0], *it, f[1]};
     }

@@ -2,15 +2,14 @@
 // The update check: the update site's file list ("_filelist.txt", six
 // comma-separated fields a line: program file name, version text, and four
 // fields for the updater) against the versions of the programs installed
-// beside VmAdmin. The first program the list offers a newer version of is
-// offered to the user; Yes starts the updater "VmUpdate" with "/GO".
+// beside VmAdmin. The first installed program whose version text differs in
+// any way from the list's is offered to the user (also when the installed
+// one is the later: the list names the release to run); Yes starts the
+// updater "VmUpdate" with "/GO".
 //
 // Guarantees:
-// - Only a newer version is offered: version texts are compared part by
-//   part as numbers (1.10 is newer than 1.9; 1.2.0.5 equals 1.2.0.5; a part
-//   written negative is read as the unsigned 16-bit value it stands for). A
-//   line whose version text is not four (or fewer) dot-separated numbers is
-//   skipped, as is any line that is not exactly six fields.
+// - Version texts are compared as texts, exactly; a line that is not exactly
+//   six fields is skipped.
 // - The list is fetched over HTTP(S) only, into the "Update" folder, and
 //   written whole or not at all; nothing of it is run or used as a path.
 // - The fetch is asynchronous: the caller's thread (the window's) never
@@ -50,8 +49,8 @@ struct UpdateOffer {
     QString offered;   // field 2
 };
 
-// The first line of the list that offers a newer version of an installed
-// program. installed: program file name in lower case -> version text (a
+// The first line of the list whose version text differs from that of an
+// installed program. installed: program file name in lower case -> version text (a
 // program missing from the map is not installed). nullopt when none, or the
 // list is empty or holds no CR LF.
 std::optional<UpdateOffer> FindUpdateOffer(const QByteArray &listText, const QMap<QString, QString> &installed);

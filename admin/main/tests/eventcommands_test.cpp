@@ -113,6 +113,25 @@ protected:
     }
 };
 
+// An event made without questions: open at once, or "error creating
+// event...." and no event open.
+TEST_P(EventCommands, CreateNewEventOpensTheNewEventOrSaysItWasNotMade)
+{
+    messages_.messages.clear();
+    EXPECT_FALSE(controller_->events().CreateNewEvent(0, dataPath(QStringLiteral("no such folder/New.TMR")), QString()));
+    EXPECT_TRUE(messages_.messages.contains(QStringLiteral("error creating event....")))
+        << messages_.messages.join(u'|').toStdString();
+    EXPECT_EQ(controller_->eventConnection(), nullptr);
+
+    messages_.messages.clear();
+    const QString path = dataPath(QStringLiteral("Made.TMR"));
+    ASSERT_TRUE(controller_->events().CreateNewEvent(0, path, QString()))
+        << messages_.messages.join(u'|').toStdString();
+    EXPECT_NE(controller_->eventConnection(), nullptr);
+    EXPECT_EQ(controller_->state().eventFile, path);
+    EXPECT_FALSE(messages_.messages.contains(QStringLiteral("error creating event....")));
+}
+
 TEST_P(EventCommands, CompactEventFileKeepsTheEventAndItsTree)
 {
     const QString a = plainClass(0);
@@ -683,8 +702,9 @@ TEST_P(EventCommands, TimeEditorOpensFromTheTreeForTheSelectedEntrant)
 }
 
 // Print and Export Excel of Grid Run Order right after Automate: the order
-// the dialog shows, though nothing is stored until OK.
-TEST_P(EventCommands, GridRunOrderPrintsAndExportsTheOrderShownRightAfterAutomate)
+// last stored for the heat, not the automated one, which is stored only by
+// a change of heat or OK.
+TEST_P(EventCommands, GridRunOrderPrintsAndExportsTheStoredOrderRightAfterAutomate)
 {
     const QString a = plainClass(0), b = plainClass(1);
     exec(QStringLiteral("UPDATE Classes SET Class_Run_Heat = 2"));
@@ -692,6 +712,13 @@ TEST_P(EventCommands, GridRunOrderPrintsAndExportsTheOrderShownRightAfterAutomat
     add(a, QStringLiteral("5"), QStringLiteral("M5"), QStringLiteral("Alder"));
     add(a, QStringLiteral("105"), QStringLiteral("M105"), QStringLiteral("Birch"));
     add(b, QStringLiteral("7"), QStringLiteral("M7"), QStringLiteral("Cedar"));
+    // The stored order of heat 1: B whole, then A whole.
+    exec(QStringLiteral("INSERT INTO GridHeat (GH_GridHeat, GH_Class, GH_DrNums, GH_ClassRunOrder, GH_NumberCarsClass) "
+                        "VALUES ('1', ?, 'ALL', 0, 1)"),
+         {b});
+    exec(QStringLiteral("INSERT INTO GridHeat (GH_GridHeat, GH_Class, GH_DrNums, GH_ClassRunOrder, GH_NumberCarsClass) "
+                        "VALUES ('1', ?, 'ALL', 1, 2)"),
+         {a});
     ASSERT_TRUE(openFixtureEvent());
     ASSERT_TRUE(QFile::copy(qEnvironmentVariable("VELMAR_DATA_SOURCE") + QStringLiteral("/GridRunOrderCl.dll"),
                             dataPath(QStringLiteral("GridRunOrderCl.dll"))));
@@ -713,10 +740,10 @@ TEST_P(EventCommands, GridRunOrderPrintsAndExportsTheOrderShownRightAfterAutomat
         return false;
     };
     window_->ui().mnuPrintGridRunOrder->trigger();
-    // Automate: A has a second driver, so its first drivers go first, then
-    // B's, then A's second drivers (B's second-driver group has no car).
-    // (The sheet's heading column shows "<class> 1st" of "<class> 1st Drivers".)
-    const QStringList heads = {a + QStringLiteral(" 1st"), b + QStringLiteral(" 1st"), a + QStringLiteral(" 2nd")};
+    // The stored order: B's car, then A's cars by number. (Automate would
+    // have given A's first drivers, B's, then A's second drivers, each
+    // headed "<class> 1st Drivers" or "<class> 2nd Drivers".)
+    const QStringList heads = {b, a, QString()};
     auto inOrder = [&heads](const QString &text, const QStringList &cars) {
         qsizetype at = 0;
         for (int i = 0; i < heads.size(); ++i) {
@@ -728,14 +755,16 @@ TEST_P(EventCommands, GridRunOrderPrintsAndExportsTheOrderShownRightAfterAutomat
         }
         return true;
     };
-    const QStringList drivers = {QStringLiteral("Alder"), QStringLiteral("Cedar"), QStringLiteral("Birch")};
+    const QStringList drivers = {QStringLiteral("Cedar"), QStringLiteral("Alder"), QStringLiteral("Birch")};
     EXPECT_TRUE(inOrder(sheet, drivers)) << sheet.toStdString();
+    EXPECT_FALSE(sheet.contains(QStringLiteral(" 1st Drivers"))) << sheet.toStdString();
     ASSERT_FALSE(workbook.isEmpty());
     QString error;
     const QString strings = vm::test::ZipPart(workbook, QStringLiteral("xl/sharedStrings.xml"), &error);
     EXPECT_TRUE(inOrder(strings, drivers)) << error.toStdString() << strings.toStdString();
-    // Nothing was stored: Cancel leaves the heat's stored order as it was.
-    EXPECT_EQ(ExecuteSql(db(), QStringLiteral("SELECT COUNT(*) FROM GridHeat")).scalar(0).toInt(), 0);
+    EXPECT_FALSE(strings.contains(QStringLiteral(" 1st Drivers"))) << strings.toStdString();
+    // Cancel leaves the heat's stored order as it was.
+    EXPECT_EQ(ExecuteSql(db(), QStringLiteral("SELECT COUNT(*) FROM GridHeat")).scalar(0).toInt(), 2);
 }
 
 TEST_P(EventCommands, HeatDialogsOpenFromTheirMenusAndTheLockMakesTheEventReadOnly)
@@ -857,7 +886,7 @@ TEST_P(EventCommands, ReportSelectionIsThePrintListNarrowedByTheBoundDriverSelec
     EXPECT_EQ(selected(), QStringList({a + QStringLiteral("/5")}));
 }
 
-TEST_P(EventCommands, StartUpUpdateCheckOffersOnlyANewerVersionWhenOnline)
+TEST_P(EventCommands, StartUpUpdateCheckOffersADifferingVersionWhenOnline)
 {
     vm::test::LocalHttpServer server;
     ASSERT_TRUE(server.ready()) << "python3 -m http.server did not start: " << server.output().toStdString();
@@ -884,7 +913,7 @@ TEST_P(EventCommands, StartUpUpdateCheckOffersOnlyANewerVersionWhenOnline)
         {true, QStringLiteral("99.0.0.0"), true},
         {false, QStringLiteral("99.0.0.0"), false},
         {true, adminops::SuiteVersionText(), false},
-        {true, QStringLiteral("0.0.0.1"), false},
+        {true, QStringLiteral("0.0.0.1"), true}, // an earlier version is offered too
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.version.toStdString() + (c.online ? " online" : " offline"));

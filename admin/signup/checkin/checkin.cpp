@@ -45,7 +45,7 @@ CheckInResult CheckInEntrant(DbConnection &event, const QString &column, const Q
             return false;
         if (changed == 0)
             return true;
-        return db::AnnounceStore(event).addUpdate(classDes.trimmed(), memberShown, &why);
+        return db::AnnounceStore(event).AnnounceCheckInUpdate(classDes, memberShown, &why);
     });
     if (!tx.committed())
         return fail(why.isEmpty() ? tx.describe() : why);

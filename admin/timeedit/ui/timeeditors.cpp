@@ -7,6 +7,7 @@
 #include "widgets/windowhelpers.h"
 
 #include <QAction>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -70,6 +71,15 @@ void TimeEditorBase::wire(const std::vector<Course> &courses, QLabel *driver, QP
         c.grid->addAction(remove);
         if (c.add)
             connect(c.add, &QPushButton::clicked, this, [this, course] { addRun(course); });
+        // The frame's caption size changes with the focus; what the frame
+        // holds keeps its own size.
+        if (c.frame) {
+            for (QWidget *w : c.frame->findChildren<QWidget *>()) {
+                QFont f = w->font();
+                f.setPointSizeF(f.pointSizeF());
+                w->setFont(f);
+            }
+        }
     }
     auto *previous = new QAction(QStringLiteral("Previous entrant"), this);
     previous->setObjectName(QStringLiteral("actPrevious"));
@@ -173,8 +183,26 @@ void TimeEditorBase::insertRun(int course)
 
 void TimeEditorBase::deleteRun(int course)
 {
-    if (session_.deleteRun(course) || session_.runsChanged())
+    // The box is emptied when the run was removed (stored or not), not when
+    // the question was answered No.
+    const int before = session_.grid(course).runCount();
+    session_.deleteRun(course);
+    if (session_.grid(course).runCount() < before)
         courses_[size_t(course - 1)].box->clear();
+}
+
+void TimeEditorBase::HighlightCourseFrame(int course)
+{
+    if (courses_.size() < 2)
+        return;
+    for (size_t i = 0; i < courses_.size(); ++i) {
+        QGroupBox *frame = courses_[i].frame;
+        if (!frame)
+            continue;
+        QFont f = frame->font();
+        f.setPointSizeF(int(i) + 1 == course ? 12.0 : 8.75);
+        frame->setFont(f);
+    }
 }
 
 void TimeEditorBase::addRun(int course)
@@ -311,6 +339,7 @@ bool TimeEditorBase::eventFilter(QObject *watched, QEvent *event)
                     return false;
                 }
                 lastBox_ = course;
+                HighlightCourseFrame(course);
                 const bool statusKeys = c.box->text().isEmpty() || c.box->selectedText() == c.box->text();
                 c.instructions->setText(TypingInstructions(session_.rules().family, statusKeys));
             }

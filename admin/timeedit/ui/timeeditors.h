@@ -60,6 +60,9 @@ protected:
     void reject() override;
     QLineEdit *box(int course) const;
     void markTyped() { typed_ = true; }
+    // The course whose typing box has the focus: its frame's caption at 12
+    // points, the other course's at 8.75 (with two courses).
+    void HighlightCourseFrame(int course);
 
 private:
     void rowChanged(int course, int row);

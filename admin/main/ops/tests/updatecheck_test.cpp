@@ -1,7 +1,8 @@
 // The update check: version texts compared part by part as numbers (a
 // table), the update list read line by line, and whole checks against a
-// local HTTP server: a newer version is offered, an older or equal one is
-// not, and a missing or malformed list ends the check quietly.
+// local HTTP server: a version text that differs is offered, later or
+// earlier, an equal one is not, and a missing or malformed list ends the
+// check quietly.
 #include "fixtures.h"
 #include "localservers.h"
 #include "plants.h"
@@ -40,7 +41,8 @@ TEST(UpdateVersions, CompareEveryPartAsANumber)
         EXPECT_EQ(CompareVersions(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.cmp) << c.a << " vs " << c.b;
 }
 
-TEST(UpdateList, OffersOnlyTheFirstNewerInstalledProgram)
+// The first installed program whose version text differs, later or earlier.
+TEST(UpdateList, OffersTheFirstInstalledProgramWhoseVersionDiffers)
 {
     const QMap<QString, QString> installed{{"vmentry.exe", "1.2.0.5"}, {"vmadmin.exe", "1.2.0.5"}};
     struct Case {
@@ -49,14 +51,15 @@ TEST(UpdateList, OffersOnlyTheFirstNewerInstalledProgram)
         const char *offered;
     } cases[] = {
         {"VmEntry.exe,1.2.0.5,a,b,c,d\r\n", "", ""},
-        {"VmEntry.exe,1.2.0.4,a,b,c,d\r\n", "", ""},
+        {"VmEntry.exe,1.2.0.4,a,b,c,d\r\n", "VmEntry.exe", "1.2.0.4"},
+        {"VmEntry.exe,1.2.0.05,a,b,c,d\r\n", "VmEntry.exe", "1.2.0.05"},
         {"VmEntry.exe,1.2.0.6,a,b,c,d\r\n", "VmEntry.exe", "1.2.0.6"},
         {"vmentry.exe,1.10.0.0,a,b,c,d\r\n", "vmentry.exe", "1.10.0.0"},
         {"VmEntry.exe,1.2.0.9,a,b,c\r\n", "", ""},
         {"VmEntry.exe,1.2.0.9,a,b,c,d,e\r\n", "", ""},
         {"VmEntry.exe,1.2.0.9,a,b,c,d", "", ""},
         {"VmLive.exe,9.0.0.0,a,b,c,d\r\nVmAdmin.exe,1.3.0.0,a,b,c,d\r\nVmEntry.exe,1.4,a,b,c,d\r\n", "VmAdmin.exe", "1.3.0.0"},
-        {"Other.exe,9.0.0.0,a,b,c,d\r\n\r\nVmEntry.exe,garbage,a,b,c,d\r\nVmEntry.exe,2.0,a,b,c,d\r\n", "VmEntry.exe", "2.0"},
+        {"Other.exe,9.0.0.0,a,b,c,d\r\n\r\nVmEntry.exe,1.2.0.5,a,b,c,d\r\nVmEntry.exe,2.0,a,b,c,d\r\n", "VmEntry.exe", "2.0"},
     };
     for (const Case &c : cases) {
         const auto offer = FindUpdateOffer(QByteArray(c.list), installed);
@@ -160,7 +163,7 @@ protected:
     bool answer_ = true;
 };
 
-TEST_F(UpdateCheckHttp, OffersANewerVersionOnly)
+TEST_F(UpdateCheckHttp, OffersEveryVersionThatDiffers)
 {
     struct Case {
         const char *version;
@@ -168,8 +171,8 @@ TEST_F(UpdateCheckHttp, OffersANewerVersionOnly)
     } cases[] = {
         {"1.2.0.6", UpdateCheckOutcome::UpdaterStarted},
         {"1.2.0.5", UpdateCheckOutcome::UpToDate},
-        {"1.2.0.4", UpdateCheckOutcome::UpToDate},
-        {"1.1.99.99", UpdateCheckOutcome::UpToDate},
+        {"1.2.0.4", UpdateCheckOutcome::UpdaterStarted},
+        {"1.1.99.99", UpdateCheckOutcome::UpdaterStarted},
         {"1.10.0.0", UpdateCheckOutcome::UpdaterStarted},
     };
     for (const Case &c : cases) {

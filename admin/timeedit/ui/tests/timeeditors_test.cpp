@@ -70,6 +70,20 @@ TEST_P(TimeEditorWindows, TypedTimeIsStoredAndSaveCloses)
     w.ui().gridTimes_1->setFocus();
     w.ui().gridTimes_1->findChild<QAction *>("actInsert_1")->trigger();
     EXPECT_EQ(value("SELECT COUNT(*) FROM CombTimes").toInt(), 2);
+
+    // Delete answered No keeps the run and the box's text; Yes removes the
+    // run and empties the box.
+    auto *del = w.ui().gridTimes_1->findChild<QAction *>("actDelete_1");
+    w.ui().gridTimes_1->selectRow(0);
+    w.ui().txtTime_1->setText("42.5");
+    messages_.answers = {Answer::No};
+    del->trigger();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM CombTimes").toInt(), 2);
+    EXPECT_EQ(w.ui().txtTime_1->text(), "42.5");
+    messages_.answers = {Answer::Yes};
+    del->trigger();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM CombTimes").toInt(), 1);
+    EXPECT_TRUE(w.ui().txtTime_1->text().isEmpty());
     w.ui().cmdSaveReturn->click();
     EXPECT_EQ(w.result(), QDialog::Accepted);
 }
@@ -107,9 +121,17 @@ TEST_P(TimeEditorWindows, BothBoxesAreSavedFocusFollowsTheEntryDefaultsAndPAndNW
     w.ui().gridTimes_1->selectRow(0);
     w.ui().gridTimes_2->selectRow(0);
     w.ui().txtTime_2->setFocus();
+    // The focused box's course frame is captioned at 12 points, the other
+    // at 8.75; the lists keep their size.
+    const qreal listSize = w.ui().gridTimes_1->font().pointSizeF();
+    EXPECT_EQ(w.ui().fraCourse_2->font().pointSizeF(), 12.0);
+    EXPECT_EQ(w.ui().fraCourse_1->font().pointSizeF(), 8.75);
+    EXPECT_EQ(w.ui().gridTimes_2->font().pointSizeF(), listSize);
     w.ui().txtTime_2->clear();
     QTest::keyClicks(w.ui().txtTime_2, "47.25");
     w.ui().txtTime_1->setFocus();
+    EXPECT_EQ(w.ui().fraCourse_1->font().pointSizeF(), 12.0);
+    EXPECT_EQ(w.ui().fraCourse_2->font().pointSizeF(), 8.75);
     w.ui().txtTime_1->clear();
     QTest::keyClicks(w.ui().txtTime_1, "44.5");
     w.ui().cmdSaveReturn->click();

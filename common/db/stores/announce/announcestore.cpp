@@ -50,6 +50,13 @@ bool AnnounceStore::addUpdate(const QString &classDes, const QString &memberId, 
     return !Failed(r, error);
 }
 
+bool AnnounceStore::PostAnnounceClassUpdate(const QString &classDes, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("INSERT INTO Announce (AN_Action, AN_ClassDes) VALUES (?, ?)"),
+                                   {QStringLiteral("Update"), classDes.trimmed()});
+    return !Failed(r, error);
+}
+
 bool AnnounceStore::addNotice(const RunNotice &n, QString *error, const QString &rowAction)
 {
     const SqlResult r = ExecuteSql(

@@ -48,6 +48,16 @@ public:
 
     // An Announce row "Update" for the class (as given) and member number.
     bool addUpdate(const QString &classDes, const QString &memberId, QString *error = nullptr);
+    // The request to show a class again (its status changed): an "Update"
+    // row with the trimmed class designation; every other column keeps its
+    // default.
+    bool PostAnnounceClassUpdate(const QString &classDes, QString *error = nullptr);
+    // A check-in or check-out: an "Update" row with the trimmed class and the
+    // member number, so the class's pages are published again.
+    bool AnnounceCheckInUpdate(const QString &classDes, const QString &memberId, QString *error = nullptr)
+    {
+        return addUpdate(classDes.trimmed(), memberId, error);
+    }
 
     // The Announce row of a run's notice (AN_Action `rowAction`, "Update"
     // unless the two-lane desk runs a ladder ("PrintChallenge"), whatever the
