@@ -87,11 +87,29 @@ AuditListOutcome GenerateAuditList(const AuditListRequest &request)
 {
     AuditListOutcome out;
     const QString error = QStringLiteral("Error Creating Audit List");
-    // The desk's logs: the enciphered one and the plain one of the debug
-    // setting; a desk writes one or the other.
+    // The timer log beside the event ("<event base name>.LOG"), read in its
+    // own order, when there is one; else the desk's logs: the enciphered one
+    // and the plain one of the debug setting (a desk writes one or the other),
+    // their lines in the order of their stamps.
     QStringList lines;
     bool anyLog = false;
+    bool fileOrder = false;
+    {
+        SafeFileError why = SafeFileError::None;
+        const QByteArray bytes = ReadFileSafely(EventLocation::fromName(request.eventName).sidePath(QStringLiteral(".LOG")),
+                                                kMaxLogSize, &why);
+        if (why != SafeFileError::Missing) {
+            if (why != SafeFileError::None) {
+                out.message = error;
+                return out;
+            }
+            anyLog = fileOrder = true;
+            lines = DeskAuditLinesOf(bytes, true);
+        }
+    }
     for (const bool plain : {false, true}) {
+        if (fileOrder)
+            break;
         const QString log = DeskAuditLogPath(request.eventName, plain ? kPlainAuditLogSetting : 0);
         if (log.isEmpty())
             continue;
@@ -139,8 +157,9 @@ AuditListOutcome GenerateAuditList(const AuditListRequest &request)
         }
         taken.push_back({*d, line});
     }
-    std::stable_sort(taken.begin(), taken.end(),
-                     [](const LogLine &a, const LogLine &b) { return a.stamp < b.stamp; });
+    if (!fileOrder)
+        std::stable_sort(taken.begin(), taken.end(),
+                         [](const LogLine &a, const LogLine &b) { return a.stamp < b.stamp; });
 
     for (const LogLine &l : taken) {
         if (MinuteOf(l.stamp) < MinuteOf(start) || MinuteOf(l.stamp) > MinuteOf(end))

@@ -1,4 +1,5 @@
-// The timer audit list from the timing desk's own audit logs.
+// The timer audit list from the timer log beside the event, else from the
+// timing desk's own audit logs.
 
 #include "challenges/auditlist.h"
 
@@ -140,6 +141,28 @@ TEST_P(AuditListTest, OutcomesOfTheSpanAndTheLogs)
         EXPECT_EQ(ListText({false, list, {}}), c.list);
         EXPECT_EQ(o.message, c.message);
     }
+}
+
+// A timer log beside the event ("RACE.TMR" gives "RACE.LOG") is what the
+// list reads when it is there: its lines in file order, plain text, the
+// desk's own logs left aside.
+TEST_P(AuditListTest, ATimerLogBesideTheEventIsReadInItsOwnOrder)
+{
+    WriteLog(event().name(), deskDay(), false);
+    const QString timerLog = EventLocation::fromName(event().name()).sidePath(QStringLiteral(".LOG"));
+    QFile f(timerLog);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(LogBytes({{At(QStringLiteral("10:20:00")), Timer(QStringLiteral("50.200"))},
+                      {At(QStringLiteral("10:10:00")), Timer(QStringLiteral("50.100"))},
+                      {At(QStringLiteral("10:40:00")), Timer(QStringLiteral("50.400"))},
+                      {At(QStringLiteral("10:15:00")), QStringLiteral("ADD CAR  - 12STR")}},
+                     true));
+    f.close();
+    const AuditListOutcome o = run();
+    EXPECT_EQ(ListText(o), QStringLiteral("TimeStamp,Time\r\n10:20:00, 50.200\r\n10:10:00, 50.100\r\n"));
+    EXPECT_EQ(o.message, QStringLiteral("Audit List for 12/17/2026 10:00:00 AM to 12/17/2026 10:30:00 AM complete"));
+    QFile::remove(timerLog);
+    EXPECT_EQ(ListText(run()), kDayList);
 }
 
 // A second run replaces the list.
