@@ -117,11 +117,12 @@ TEST_P(TimerToKas, ALeftWorkingFileIsHandedOverAgainOnlyWhenNothingOfItWasStored
     for (const Case &c : cases) {
         ExecuteSql(db(), QStringLiteral("DELETE FROM KasScreen"));
         ExecuteSql(db(), QStringLiteral("DELETE FROM VarName WHERE FieldName LIKE 'DropFileTaken,%'"));
-        if (c.noted)
+        if (c.noted) {
             ASSERT_TRUE(ExecuteSql(db(),
                                    QStringLiteral("INSERT INTO VarName (FieldName, FieldType, FieldValue) VALUES (?, '', ?)"),
                                    {QStringLiteral("DropFileTaken,") + batch, QString::fromLatin1(c.noted)})
                             .ok());
+        }
         {
             QFile f(work);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -143,8 +144,9 @@ TEST_P(TimerToKas, ALeftWorkingFileIsHandedOverAgainOnlyWhenNothingOfItWasStored
         while (settle.elapsed() < 700)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_EQ(desk.loop().carsOn(0), c.carsOn) << c.name;
-        if (c.carsOn == 1)
+        if (c.carsOn == 1) {
             EXPECT_EQ(desk.panes().pane(0).carNo, QStringLiteral("1")) << c.name;
+        }
         EXPECT_EQ(ExecuteSql(db(), QStringLiteral("SELECT COUNT(*) FROM VarName WHERE FieldName LIKE 'DropFileTaken,%'"))
                       .scalar()
                       .toInt(),
