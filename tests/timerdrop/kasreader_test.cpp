@@ -78,7 +78,11 @@ TEST_P(TimerToKas, TheTwoCarFormAndATimerLineAreTakenByTheTwoLaneProgram)
     EXPECT_TRUE(waitFor([&] { return fed.contains(expected); }))
         << QByteArrayList(fed).join('|').toStdString() << " now: " << desk.input().buffer().toStdString();
 
-    // A timer line alone goes straight into the input buffer.
+    // A timer line alone goes straight into the input buffer, once the
+    // line before it is acted on (its working file gone).
+    EXPECT_TRUE(waitFor([&] {
+        return QDir(folder()).entryList({QStringLiteral(".timeSend.work-*")}, QDir::Files | QDir::Hidden).isEmpty();
+    }));
     desk.input().clear();
     ASSERT_TRUE(TimerSender().send({DropForm::TimerLine, QStringLiteral("B046123"), {}, {}, {}}).sent);
     desk.readDropFile();
@@ -192,25 +196,20 @@ TEST_P(TimerToKas, ADeskKilledThirtyTimesHandsEveryDropFileLineOverExactlyOnce)
     auto workFiles = [&] {
         return QDir(drops).entryList({QStringLiteral(".timeSend.work-*")}, QDir::Files | QDir::Hidden);
     };
+    // The desk is a program of its own (velmar_kas_testmode), started
+    // afresh after each kill.
+    const QByteArray program = QFile::encodeName(QCoreApplication::applicationDirPath()
+                                                 + QStringLiteral("/velmar_kas_testmode"));
+    const QByteArray eventName = QFile::encodeName(event().name());
+    const QByteArray dataFolder = QFile::encodeName(folder());
     std::fflush(nullptr);
     auto startDesk = [&] {
         const pid_t pid = ::fork();
         if (pid != 0)
             return pid;
-        twolane::KasDesk desk(dataPath(QStringLiteral("VmKas.ECF")));
-        desk.readSettings();
-        if (desk.startUp(event().name()) != twolane::KasStartOutcome::Started)
-            ::_exit(3);
-        // What the window does with the drop file's cars.
-        QObject::connect(&desk, &twolane::KasDesk::dropCars, [&](const QString &l, const QString &r) {
-            desk.setCarInputText(0, l);
-            desk.acceptCarEntry(0);
-            desk.setCarInputText(1, r);
-            desk.acceptCarEntry(1);
-        });
-        desk.setTestMode(true);
-        for (;;)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        ::execl(program.constData(), program.constData(), eventName.constData(), dataFolder.constData(),
+                static_cast<char *>(nullptr));
+        ::_exit(127);
     };
     // The next drop file once the last one is read and acted on: its
     // name is free, no working file is left, and the half second of a
