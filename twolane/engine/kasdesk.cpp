@@ -15,6 +15,8 @@
 #include "core/localclock.h"
 #include "core/messages.h"
 #include "db/eventdatabase.h"
+#include "db/sqlexecutor.h"
+#include "db/stores/event/handovermarks.h"
 #include "io/comport.h"
 #include "io/serialport.h"
 #include "recording/carentry.h"
@@ -22,6 +24,8 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+
+#include <utility>
 
 namespace vm::twolane {
 
@@ -33,6 +37,8 @@ KasDesk::KasDesk(QString settingsPath, std::function<qint64()> clock, QObject *p
     loopTimer_.setInterval(3);
     connect(&loopTimer_, &QTimer::timeout, this, [this] {
         loop_.port(0).append(input_.takeAll());
+        if (!dropFed_.isNull())
+            loop_.holdDropLine(std::exchange(dropFed_, DropLineKey()));
         loop_.tick();
     });
     connect(&ports_, &KasPorts::timerBytes, this, [this](int lane, const QByteArray &bytes) {
@@ -294,7 +300,7 @@ bool KasDesk::writeSnapshot()
 {
     if (!conn_.isOpen())
         return false;
-    return WriteKasScreen(conn_, panes_, loop_.carsOnCourse());
+    return WriteKasScreen(conn_, panes_, loop_.carsOnCourse(), nullptr, loop_.dropLineInHand());
 }
 
 QString KasDesk::caption() const
@@ -467,35 +473,111 @@ void KasDesk::readDropFile()
 {
     if (!dropFileReader_)
         return;
+    QString error;
+    for (auto it = dropMarksLeft_.begin(); it != dropMarksLeft_.end();) {
+        if (conn_.isOpen() && db::ClearHandOverMark(conn_, db::DropFileMarkName(*it), &error))
+            it = dropMarksLeft_.erase(it);
+        else
+            ++it;
+    }
+    // One line at a time: a newer drop file waits until the line in hand is
+    // acted on.
+    if (dropInHand_)
+        return;
     // Only the plain drop file: the two-lane desk has no sides.
     const DropFilePoll poll = dropFile_.poll(DataFolder::path(), 0, QString());
     for (const QString &problem : poll.problems)
         serialLog_.log(problem);
-    if (poll.lines.isEmpty()) {
-        dropFile_.finish(poll);
+    // Nothing to read, or a working file whose line is recorded as taken.
+    if (poll.lines.isEmpty() || poll.firstLine > 0) {
+        dropFileDone(poll);
         if (!poll.problems.isEmpty())
             Q_EMIT shellChanged();
         return;
     }
+    // A working file a killed desk left: its line may have started or
+    // stored its cars before the kill, and the event says so; until it can
+    // say, the file waits.
+    if (poll.leftBefore) {
+        const std::optional<int> noted = dropLinesNoted(poll.batch);
+        if (!noted) {
+            dropFile_.retryLater(poll);
+            return;
+        }
+        if (*noted > poll.firstLine) {
+            dropFileDone(poll);
+            return;
+        }
+    }
     const std::optional<CarsDropLine> line = ParseCarsDropLine(poll.lines.first());
     if (!line) {
-        dropFile_.finish(poll);
+        dropFileDone(poll);
         serialLog_.log(QStringLiteral("Drop file line without two cars: ") + poll.lines.first());
         Q_EMIT shellChanged();
         return;
     }
-    // The drop file's working copy goes before its line is acted on, so a
-    // desk started again after a kill never acts on the line twice; one
-    // whose removal fails is read again at the next poll.
-    if (!dropFile_.finish(poll))
-        return;
+    // Only the first line counts; the working file stays until the loop has
+    // acted on it.
+    dropInHand_ = poll;
+    const DropLineKey drop{poll.batch, poll.firstLine};
     if (!line->cars) {
-        sendSimulated(line->timerLine);
+        feedDropLine(line->timerLine, drop);
         return;
     }
     Q_EMIT dropCars((*line->cars)[0], (*line->cars)[1]);
     const QString timerLine = line->timerLine;
-    QTimer::singleShot(500, this, [this, timerLine] { sendSimulated(timerLine); });
+    QTimer::singleShot(500, this, [this, timerLine, drop] { feedDropLine(timerLine, drop); });
+}
+
+void KasDesk::feedDropLine(const QString &timerLine, const DropLineKey &drop)
+{
+    // A line fed before this one and not yet taken by the loop changed
+    // nothing: it is done with.
+    if (!dropFed_.isNull() && !(dropFed_ == drop))
+        dropLineActed(dropFed_, false);
+    sendSimulated(timerLine);
+    dropFed_ = drop;
+}
+
+void KasDesk::dropLineActed(const DropLineKey &drop, bool waitsForServer)
+{
+    if (!dropInHand_ || dropInHand_->batch != drop.batch || dropInHand_->firstLine != drop.line)
+        return;
+    // Its runs wait for the server: so does the file, and the ones after it.
+    if (waitsForServer)
+        return;
+    const DropFilePoll poll = *dropInHand_;
+    dropInHand_.reset();
+    dropFileDone(poll);
+}
+
+void KasDesk::dropFileDone(const DropFilePoll &poll)
+{
+    if (poll.workPath.isEmpty())
+        return;
+    // A kill after this record finds the line taken whatever the event says.
+    if (poll.firstLine == 0 && !poll.lines.isEmpty() && !dropFile_.keepFrom(poll, 1))
+        return;
+    QString error;
+    if (!poll.batch.isEmpty()
+        && !(conn_.isOpen() && db::ClearHandOverMark(conn_, db::DropFileMarkName(poll.batch), &error)))
+        dropMarksLeft_.insert(poll.batch);
+    dropFile_.finish(poll);
+}
+
+std::optional<int> KasDesk::dropLinesNoted(const QString &batch)
+{
+    if (!conn_.isOpen())
+        return std::nullopt;
+    QString error;
+    std::optional<QString> mark;
+    const TxResult tx = RunInTransaction(conn_, [&] {
+        mark = db::HandOverMark(conn_, db::DropFileMarkName(batch), &error);
+        return mark.has_value();
+    });
+    if (!tx.committed() || !mark)
+        return std::nullopt;
+    return mark->toInt();
 }
 
 } // namespace vm::twolane

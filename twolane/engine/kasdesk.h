@@ -38,8 +38,11 @@
 #include <QString>
 #include <QTimer>
 
+#include <QSet>
+
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vm {
 class SerialPort;
@@ -122,7 +125,13 @@ public:
     // The test mode: the drop file "timeSend.xxx" of the data folder is read
     // every 100 ms (timerReadFile). Its first line is the timer line, or two
     // car entries, "|" and the timer line: the cars are handed on
-    // (dropCars) and the timer line fed half a second later.
+    // (dropCars) and the timer line fed half a second later. The line is
+    // handed over once, a kill anywhere in between: the file goes to its
+    // working name at once (dropfile.h) and stays there until the line is
+    // acted on; what the line starts or stores (the pane snapshot, the
+    // runs' transaction) notes it as handed over in the event, and a desk
+    // started again asks the event whether a left working file's line was
+    // acted on before it hands the line over.
     void setTestMode(bool on);
     bool testMode() const { return testMode_; }
     // The drop-file reader alone (TEST MODE shown, the test mode itself left
@@ -269,6 +278,10 @@ private:
             desk_.notice_ = text;
             Q_EMIT desk_.noticeShown(text);
         }
+        void dropLineActed(const DropLineKey &drop, bool waitsForServer) override
+        {
+            desk_.dropLineActed(drop, waitsForServer);
+        }
 
     private:
         KasDesk &desk_;
@@ -341,6 +354,20 @@ private:
     QTimer startButtonPoll_;
     QTimer startButtonTimer_;
     DropFileReader dropFile_;
+    // The drop file whose line is being acted on (its cars handed on, its
+    // timer line on its way through the loop, or its runs waiting for the
+    // server): newer drop files wait behind it.
+    std::optional<DropFilePoll> dropInHand_;
+    DropLineKey dropFed_; // its timer line in the input buffer
+    QSet<QString> dropMarksLeft_; // notes of finished drop files not yet cleared
+    void feedDropLine(const QString &timerLine, const DropLineKey &drop);
+    void dropLineActed(const DropLineKey &drop, bool waitsForServer);
+    // The working file's line is taken: the file says so, then the event's
+    // note goes, then the file.
+    void dropFileDone(const DropFilePoll &poll);
+    // How many lines of a left working file the event noted as handed over;
+    // none while the event cannot say.
+    std::optional<int> dropLinesNoted(const QString &batch);
     bool shutDown_ = false;
 };
 

@@ -3,6 +3,7 @@
 
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
+#include "db/stores/event/handovermarks.h"
 #include "db/stores/runs/runstore.h"
 #include "recording/announce.h"
 #include "recording/carentry.h"
@@ -153,12 +154,16 @@ void LaneRunStorage::recoverNotices()
         RecoverStagedNotices(conn_, settings_.announceFolder);
 }
 
-LaneStoreResult LaneRunStorage::storeNew(const LaneRunInput &run) { return store({run}, false).front(); }
+LaneStoreResult LaneRunStorage::storeNew(const LaneRunInput &run, const AlsoStored &also)
+{
+    return store({run}, false, also).front();
+}
 LaneStoreResult LaneRunStorage::storeAgain(const LaneRunInput &run) { return store({run}, true).front(); }
 
-std::array<LaneStoreResult, 2> LaneRunStorage::storePair(const LaneRunInput &left, const LaneRunInput &right)
+std::array<LaneStoreResult, 2> LaneRunStorage::storePair(const LaneRunInput &left, const LaneRunInput &right,
+                                                         const AlsoStored &also)
 {
-    const std::vector<LaneStoreResult> r = store({left, right}, false);
+    const std::vector<LaneStoreResult> r = store({left, right}, false, also);
     return {r[0], r[1]};
 }
 
@@ -364,7 +369,8 @@ void LaneRunStorage::readAhead(int lane, const QString &car, const QString &clas
         ahead_[size_t(lane)].read(conn_, car.trimmed(), classDes.trimmed());
 }
 
-std::vector<LaneStoreResult> LaneRunStorage::store(const std::vector<LaneRunInput> &runs, bool again)
+std::vector<LaneStoreResult> LaneRunStorage::store(const std::vector<LaneRunInput> &runs, bool again,
+                                                   const AlsoStored &also)
 {
     std::vector<Pending> pending(runs.size());
     for (size_t k = 0; k < runs.size(); ++k) {
@@ -406,8 +412,15 @@ std::vector<LaneStoreResult> LaneRunStorage::store(const std::vector<LaneRunInpu
         return true;
     };
 
+    // The drop-file lines the runs came from, each noted with them.
+    std::vector<DropLineKey> drops;
+    for (const LaneRunInput &run : runs)
+        if (!run.drop.isNull() && std::find(drops.begin(), drops.end(), run.drop) == drops.end())
+            drops.push_back(run.drop);
     TxResult tx;
     lastReadAhead_.assign(runs.size(), false);
+    // A line whose runs are all refused before the transaction is noted by
+    // the desk's snapshot; one with a run to store, here.
     if (!order.empty()) {
         tx = RunInTransaction(conn_, [&] {
             why.clear();
@@ -423,7 +436,10 @@ std::vector<LaneStoreResult> LaneRunStorage::store(const std::vector<LaneRunInpu
                 if (!storeOne(*order[k], ahead[k]))
                     return false;
             }
-            return true;
+            for (const DropLineKey &drop : drops)
+                if (!db::SetHandOverMark(conn_, db::DropFileMarkName(drop.batch), QString::number(drop.line + 1), &why))
+                    return false;
+            return !also || also(&why);
         });
     }
     for (CarReadAhead &a : ahead_)

@@ -28,11 +28,13 @@
 #include "recording/carreadahead.h"
 #include "recording/deskevent.h"
 #include "recording/runrow.h"
+#include "timerlink/deskhooks.h"
 
 #include <QString>
 #include <QtGlobal>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -62,6 +64,9 @@ struct LaneRunInput {
     void setFigures(const QString &rtText, const QString &sixtyFtText);
     QString timeStamp;           // the run's key with car and class
     QString runMark;             // storing again: the pane's mark ("3L")
+    // The drop-file line the run came from (null: the timer's port): noted
+    // as handed over in the run's own transaction.
+    DropLineKey drop;
 };
 
 // The run input of pane `index` (its lane: index mod 2), from the pane's
@@ -139,11 +144,15 @@ public:
     // rename left staged, and removes those of runs never stored.
     void recoverNotices();
 
+    // What the desk writes in a new run's transaction besides the run (the
+    // pane snapshot with the car off course); false (and *error) fails it.
+    using AlsoStored = std::function<bool(QString *error)>;
     // A finished lane run (mode 0).
-    LaneStoreResult storeNew(const LaneRunInput &run);
+    LaneStoreResult storeNew(const LaneRunInput &run, const AlsoStored &also = {});
     // Both lanes of a pair that finished together, in one transaction (one
     // commit for the two runs, their bests and notices); left result first.
-    std::array<LaneStoreResult, 2> storePair(const LaneRunInput &left, const LaneRunInput &right);
+    std::array<LaneStoreResult, 2> storePair(const LaneRunInput &left, const LaneRunInput &right,
+                                             const AlsoStored &also = {});
     // The pane's stored run again after a cone, off-course or DNF change
     // (mode 1): the same row (car, class, time stamp, course), new bests.
     LaneStoreResult storeAgain(const LaneRunInput &run);
@@ -167,7 +176,7 @@ public:
     const LaneStorageSettings &settings() const { return settings_; }
 
 private:
-    std::vector<LaneStoreResult> store(const std::vector<LaneRunInput> &runs, bool again);
+    std::vector<LaneStoreResult> store(const std::vector<LaneRunInput> &runs, bool again, const AlsoStored &also = {});
 
     DbConnection &conn_;
     const DeskEvent &ev_;

@@ -1,6 +1,7 @@
 #include "panesnapshot.h"
 
 #include "db/sqlexecutor.h"
+#include "db/stores/event/handovermarks.h"
 
 #include <QDateTime>
 
@@ -76,7 +77,9 @@ void RestorePaneFrom(const db::PaneSnapshotRow &r, PaneRecord &p)
     p.dnfEnabled = true;
 }
 
-bool WriteKasScreen(DbConnection &conn, const PaneModel &panes, const CarsOnCourse &onCourse, QString *error)
+namespace {
+
+std::vector<db::PaneSnapshotRow> snapshotRows(const PaneModel &panes, const CarsOnCourse &onCourse)
 {
     const qint64 wallNow = QDateTime::currentMSecsSinceEpoch();
     std::vector<db::PaneSnapshotRow> rows;
@@ -94,8 +97,30 @@ bool WriteKasScreen(DbConnection &conn, const PaneModel &panes, const CarsOnCour
             r.startCounter = counters.at(on - 1 - row);
         rows.push_back(r);
     }
+    return rows;
+}
+
+} // namespace
+
+bool NoteDropLine(DbConnection &conn, const DropLineKey &drop, QString *error)
+{
+    return drop.isNull()
+           || db::SetHandOverMark(conn, db::DropFileMarkName(drop.batch), QString::number(drop.line + 1), error);
+}
+
+bool ReplaceKasScreen(DbConnection &conn, const PaneModel &panes, const CarsOnCourse &onCourse, QString *error)
+{
+    return db::KasScreenStore(conn).replace(snapshotRows(panes, onCourse), error);
+}
+
+bool WriteKasScreen(DbConnection &conn, const PaneModel &panes, const CarsOnCourse &onCourse, QString *error,
+                    const DropLineKey &drop)
+{
+    const std::vector<db::PaneSnapshotRow> rows = snapshotRows(panes, onCourse);
     QString why;
-    const TxResult tx = RunInTransaction(conn, [&] { return db::KasScreenStore(conn).replace(rows, &why); });
+    const TxResult tx = RunInTransaction(conn, [&] {
+        return db::KasScreenStore(conn).replace(rows, &why) && NoteDropLine(conn, drop, &why);
+    });
     if (!tx.committed() && error)
         *error = tx.describe(why);
     return tx.committed();

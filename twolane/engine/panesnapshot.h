@@ -10,6 +10,7 @@
 #include "panemodel.h"
 
 #include "db/stores/twolane/kasscreenstore.h"
+#include "timerlink/deskhooks.h"
 
 #include <QString>
 
@@ -26,9 +27,16 @@ db::PaneSnapshotRow SnapshotRowOf(int n, const PaneRecord &pane);
 void RestorePaneFrom(const db::PaneSnapshotRow &row, PaneRecord &pane);
 
 // WriteKasScreen: the rows of panes 0 to LastPaneIndex replace the table's,
-// with the cars on course.
+// with the cars on course. A drop-file line acted on (`drop` not null) is
+// noted as handed over in the same unit of work (handovermarks.h), so a
+// desk started again after a kill knows its cars are on course by that line.
 bool WriteKasScreen(DbConnection &conn, const PaneModel &panes, const CarsOnCourse &onCourse = {},
-                    QString *error = nullptr);
+                    QString *error = nullptr, const DropLineKey &drop = {});
+// The same rows written inside the caller's transaction (a finish's store:
+// its cars off course with their runs, never one without the other).
+bool ReplaceKasScreen(DbConnection &conn, const PaneModel &panes, const CarsOnCourse &onCourse, QString *error);
+// The note of a drop-file line handed over: its file's lines up to it.
+bool NoteDropLine(DbConnection &conn, const DropLineKey &drop, QString *error);
 // Reset All's part: the table emptied.
 bool ClearKasScreen(DbConnection &conn, QString *error = nullptr);
 // The start-up's restore: each row whose name is not blank goes back to the

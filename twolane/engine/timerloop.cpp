@@ -1,7 +1,8 @@
 #include "timerloop.h"
 
-#include "redlight.h"
 #include "panelookups.h"
+#include "panesnapshot.h"
+#include "redlight.h"
 
 #include "core/localclock.h"
 #include "core/numformat.h"
@@ -60,9 +61,18 @@ void TimerLoop::receive(int index, const QByteArray &bytes)
     ports_.at(index).append(TimerPortBytes(bytes, index, settings_.timerType));
 }
 
-void TimerLoop::feedLine(const QString &line)
+void TimerLoop::feedLine(const QString &line, const DropLineKey &drop)
 {
     ports_[0].replace((line + TimerLineEnd(settings_.timerType)).toLatin1());
+    holdDropLine(drop);
+}
+
+void TimerLoop::holdDropLine(const DropLineKey &drop)
+{
+    // A drop-file line replaced before any tick took it changed nothing.
+    if (!fed_.isNull() && !(fed_ == drop))
+        hooks_->dropLineActed(fed_, false);
+    fed_ = drop;
 }
 
 QString TimerLoop::RunTimeStamp(const QDateTime &moment) { return moment.toString(QStringLiteral("MM/dd/yyyy  HH:mm:ss")); }
@@ -73,12 +83,30 @@ void TimerLoop::tick()
         storeAwaiting();
     for (int n = 0; n < 4; ++n)
         panes_.ShowPaneTime(n, std::nullopt);
-    for (LaneReceiver &port : ports_) {
-        const QList<QByteArray> lines = port.takeLines();
+    for (size_t index = 0; index < ports_.size(); ++index) {
+        const QList<QByteArray> lines = ports_[index].takeLines();
+        if (index == 0) {
+            inHand_ = fed_;
+            fed_ = DropLineKey();
+        }
         for (const QByteArray &line : lines)
             if (const std::optional<LaneEvent> e = ParseLaneLine(line, settings_.timerType))
                 handle(*e);
+        if (!inHand_.isNull()) {
+            const DropLineKey acted = inHand_;
+            inHand_ = DropLineKey();
+            hooks_->dropLineActed(acted, waitsForServer(acted));
+        }
     }
+}
+
+bool TimerLoop::waitsForServer(const DropLineKey &drop) const
+{
+    for (const std::vector<LaneRunInput> &runs : awaiting_)
+        for (const LaneRunInput &run : runs)
+            if (run.drop == drop)
+                return true;
+    return false;
 }
 
 void TimerLoop::handle(const LaneEvent &e)
@@ -399,6 +427,7 @@ void TimerLoop::store(const std::vector<int> &panes, const QString &stamp)
         LaneRunInput in = LaneRunOf(panes_.pane(pane), pane);
         in.timeStamp = stamp;
         in.runMark.clear(); // a new run
+        in.drop = inHand_;
         runs.push_back(in);
     }
     // While the server is away nothing is tried: the runs wait for it.
@@ -406,7 +435,11 @@ void TimerLoop::store(const std::vector<int> &panes, const QString &stamp)
         keepForServer(runs, panes);
         return;
     }
-    const std::vector<LaneStoreResult> results = storeRuns(runs);
+    // The snapshot goes with the runs: a desk started again after a kill
+    // never finds the finished cars on course with their runs stored.
+    const std::vector<LaneStoreResult> results = storeRuns(runs, [this](QString *error) {
+        return event_ == nullptr || ReplaceKasScreen(*event_, panes_, carsOnCourse(), error);
+    });
     if (serverAwayIn(results)) {
         keepForServer(runs, panes);
         return;
@@ -445,13 +478,14 @@ void TimerLoop::readAheadFinishers()
 }
 
 // One finish's runs: a pair in one transaction.
-std::vector<LaneStoreResult> TimerLoop::storeRuns(const std::vector<LaneRunInput> &runs)
+std::vector<LaneStoreResult> TimerLoop::storeRuns(const std::vector<LaneRunInput> &runs,
+                                                 const LaneRunStorage::AlsoStored &also)
 {
     if (runs.size() == 2) {
-        const std::array<LaneStoreResult, 2> pair = storage_->storePair(runs[0], runs[1]);
+        const std::array<LaneStoreResult, 2> pair = storage_->storePair(runs[0], runs[1], also);
         return {pair[0], pair[1]};
     }
-    return {storage_->storeNew(runs[0])};
+    return {storage_->storeNew(runs[0], also)};
 }
 
 bool TimerLoop::serverAwayIn(const std::vector<LaneStoreResult> &results)
@@ -510,6 +544,8 @@ void TimerLoop::storeAwaiting()
             if (results[k].outcome == LaneStoreOutcome::Stored)
                 ++stored;
         }
+        if (!runs.empty() && !runs.front().drop.isNull() && !waitsForServer(runs.front().drop))
+            hooks_->dropLineActed(runs.front().drop, false);
     }
     if (away_)
         hooks_->showStoreStatus(QStringLiteral("server away, %1 times waiting").arg(timesWaiting()));

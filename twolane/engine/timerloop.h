@@ -75,6 +75,11 @@ public:
     virtual void showStoreStatus(const QString &) {}
     // A word for the operator on the status line (a start the desk refused).
     virtual void notice(const QString &) {}
+    // The drop-file line fed with feedLine(line, drop) was acted on: what it
+    // started or stored is noted with it, or it changed nothing that a kill
+    // keeps. waitsForServer: its runs are kept until the server answers;
+    // the call comes again (false) once they are stored.
+    virtual void dropLineActed(const DropLineKey &, bool /*waitsForServer*/) {}
 };
 
 class TimerLoop {
@@ -97,8 +102,17 @@ public:
     // letters already in); the simulated input and the replay replace.
     LaneReceiver &port(int index) { return ports_.at(index); }
     void receive(int index, const QByteArray &bytes);
-    // The simulated input: one line, with the timer type's line end.
-    void feedLine(const QString &line);
+    // The simulated input: one line, with the timer type's line end. A
+    // drop-file line (`drop` not null) is noted as handed over with what it
+    // starts or stores (the pane snapshot, the runs' transaction), and
+    // reported acted on (LoopHooks::dropLineActed) by the tick that takes it.
+    void feedLine(const QString &line, const DropLineKey &drop = {});
+    // Port 0's buffer holds that drop-file line (the desk's input buffer
+    // handed over with it): as for feedLine.
+    void holdDropLine(const DropLineKey &drop);
+    // The drop-file line the tick is acting on (null: none), for the
+    // snapshot written meanwhile.
+    const DropLineKey &dropLineInHand() const { return inHand_; }
 
     CarInput &input(int box) { return inputs_.at(box); }
     int carsOn(int lane) const { return carsOn_.at(lane); }
@@ -157,7 +171,10 @@ private:
     // The cars that finish next on each lane, read ahead while they run
     // (LaneRunStorage::readAhead).
     void readAheadFinishers();
-    std::vector<LaneStoreResult> storeRuns(const std::vector<LaneRunInput> &runs);
+    std::vector<LaneStoreResult> storeRuns(const std::vector<LaneRunInput> &runs,
+                                           const LaneRunStorage::AlsoStored &also = {});
+    // Whether runs of the drop-file line wait for the server.
+    bool waitsForServer(const DropLineKey &drop) const;
     static bool serverAwayIn(const std::vector<LaneStoreResult> &results);
     // The runs of one finish kept while the server is away.
     void keepForServer(const std::vector<LaneRunInput> &runs, const std::vector<int> &panes);
@@ -193,6 +210,8 @@ private:
     ServerProbe probe_;
     QElapsedTimer probeClock_;
     int probeIntervalMs_ = 1000;
+    DropLineKey fed_;    // the drop-file line in port 0's buffer, not yet taken
+    DropLineKey inHand_; // the one the tick is acting on
 };
 
 } // namespace vm::twolane

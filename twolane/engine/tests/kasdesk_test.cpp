@@ -492,14 +492,14 @@ TEST_P(KasDeskTest, TestModeReadsTheDropFile)
     EXPECT_FALSE(QFile::exists(drop));
     EXPECT_EQ(desk->input().buffer(), QByteArray("70511052200\r"));
 
+    // The next drop file is read once the loop has acted on that line.
+    ASSERT_TRUE(WaitFor([&] { return desk->loop().carsOn(0) == 1; }));
     const QByteArray finish = "3" "11111" "22222" "0000000000" "0511" "0522" "02111" "02222" "000000000000";
     put("12 SS, 7 A|" + finish + "\r\nlost line\r\n");
     desk->readDropFile();
     EXPECT_EQ(cars, (QStringList{QStringLiteral("12 SS"), QStringLiteral("7 A")}));
-    EXPECT_EQ(desk->input().buffer(), QByteArray("70511052200\r")); // not yet
-    // The timer loop takes the start line, and half a second later the
-    // finish line.
-    ASSERT_TRUE(WaitFor([&] { return desk->loop().carsOn(0) == 1; }));
+    EXPECT_TRUE(desk->input().buffer().isEmpty()); // not yet
+    // Half a second later the timer loop takes the finish line.
     ASSERT_TRUE(WaitFor([&] { return desk->panes().pane(0).time == QStringLiteral("11.111"); }));
     EXPECT_EQ(desk->loop().carsOn(0), 0);
 }
