@@ -129,6 +129,42 @@ TEST_P(TourChallengeTest, CandidateListsPerTypeAndHeat)
     EXPECT_EQ(t.statusText(), "Drivers From this Heat: 1, Total Drivers Checked: 1, Drivers From Winners List: 2");
 }
 
+// With no type chosen every list from 1 to 5 holds every entrant that may be
+// put into challenges, by last name, and the list window carries an empty
+// type. The index time is the time times the index unrounded; an entrant
+// without a member number shows an empty "ZOVA #" and is no winner even when
+// the winners list has a line with an empty member number.
+TEST_P(TourChallengeTest, WithoutATypeEveryHeatListsEveryEntrant)
+{
+    run("INSERT INTO Classes (Cl_Array_Position, Class_Designation, Class_Run_Heat, Class_Index)"
+        " VALUES (9, 'XS', 3, 0.817)");
+    car("XS", "8", "Moe", 48.123);  // 48.123 x 0.817 = 39.316491
+    car("STR", "2", "Abe", 48.0);
+    run("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Name, DR_LName, DR_ZOVA_No, DR_Total, Dr_Skip_Challenge)"
+        " VALUES ('GS', '9', 'Al', 'Nom', NULL, 51.0, NULL)");
+    writeWinners(" |x\nM8|y\n");
+
+    TourChallenge t(db(), winners_);
+    ASSERT_TRUE(t.buildLists(QString(), db::TourRanking::Total, 32));
+    EXPECT_EQ(t.type(), QString());
+    ASSERT_GE(t.listCount(), 5);
+    for (int h = 1; h <= 5; ++h)
+        EXPECT_EQ(cars(t.list(h)), QStringList({"2STR", "8XS+!", "9GS"})) << h;
+    const TourCandidateRow &moe = t.list(1).at(1);
+    EXPECT_EQ(QStringList({moe.name, moe.member, moe.time, moe.index, moe.indexTimeText}),
+              QStringList({"Al Moe", "M8", "48.123", "0.817", "39.316491"}));
+    EXPECT_NEAR(moe.indexTime, 48.123 * 0.817, 1e-12);
+    const TourCandidateRow &nom = t.list(1).at(2);
+    EXPECT_EQ(nom.member, QString());
+    EXPECT_FALSE(nom.winner);
+    EXPECT_FALSE(nom.ticked);
+
+    // The Super list of heat 3 holds the one car of that heat.
+    ASSERT_TRUE(t.buildLists(QStringLiteral("SUPER"), db::TourRanking::Total, 32));
+    EXPECT_EQ(cars(t.list(3)), QStringList({"8XS+!"}));
+    EXPECT_TRUE(t.list(4).empty());
+}
+
 // Random placing: new cars take free slots of the block and every other slot
 // of it a bye; a car taken out leaves its slot (a bye) while the others keep
 // theirs; more cars than slots end the draw and name the cars left over.
