@@ -691,14 +691,17 @@ QString BuildShootoutQualifiers(ShootoutContext &ctx, int compType)
             if (!challenges.clearQualTimes(why))
                 return false;
             for (const QString &member : candidates) {
-                // The best clean run of the member's entries outside the junior classes.
+                // The smallest corrected time above 0 of the member's entries
+                // outside the junior classes, whatever the run's status: an
+                // unclean run's sentinel (9999.997) loses to every real time
+                // and stands only where the car has no other.
                 double best = 0;
                 for (const db::ShootoutEntrant &e : entrants) {
                     if (!same(e.memberId, member) || e.classDes.startsWith(QLatin1Char('J'), Qt::CaseInsensitive))
                         continue;
                     for (const db::ShootoutRun &run : runs) {
                         if (same(run.classDes, e.classDes) && same(run.carNumber, e.carNumber) && runCounts(run)
-                            && isClean(run) && (best == 0 || Val(run.correctedTime) < best))
+                            && Val(run.correctedTime) > 0 && (best == 0 || Val(run.correctedTime) < best))
                             best = Val(run.correctedTime);
                     }
                 }

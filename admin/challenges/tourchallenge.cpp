@@ -223,7 +223,8 @@ void TourChallenge::update()
                 if (r.ticked) {
                     if (!standing) {
                         if (randomPlacing) {
-                            // A slot of the block without a car (a bye gives its place).
+                            // A slot of the block without a car (a bye row of
+                            // an older list gives its place).
                             std::vector<int> free;
                             for (int s = lo; s <= hi; ++s) {
                                 const db::ChallengeEntry *at = rowAt(s);
@@ -252,16 +253,19 @@ void TourChallenge::update()
                     if (!tour.removeCar(type_, r.classDes, r.number, &error))
                         return false;
                     std::erase_if(rows, [&](const db::ChallengeEntry &e) { return SameCar(e, r.classDes, r.number); });
+                    // The rows left are numbered again 1, 2, 3 ... in their
+                    // order; `next` stays as counted at the start.
+                    std::sort(rows.begin(), rows.end(), [](const db::ChallengeEntry &a, const db::ChallengeEntry &b) {
+                        return a.position < b.position;
+                    });
+                    for (size_t k = 0; k < rows.size(); ++k) {
+                        const int to = int(k) + 1;
+                        if (rows[k].position != to && !chal.moveSlot(type_, rows[k].position, to, &error))
+                            return false;
+                        rows[k].position = to;
+                    }
                 }
             }
-        }
-        // Every slot of the block left without a car gets a bye.
-        if (randomPlacing && std::any_of(rows.begin(), rows.end(), [&](const db::ChallengeEntry &e) {
-                return !e.bye() && e.position >= lo && e.position <= hi;
-            })) {
-            for (int s = lo; s <= hi; ++s)
-                if (!rowAt(s) && !chal.insert(ByeEntry(type_, s), &error))
-                    return false;
         }
         return true;
     });

@@ -4,12 +4,13 @@
 // heat, and the "Tour Challenge List" window that ticks cars into the
 // challenge and writes them as Challenge rows of the challenge's type.
 //
-// With random placing every new car takes a free slot of the block of the
-// chosen bracket size, drawn among the slots that are free (so the draw ends
-// whatever the number of cars; a car for which no slot is left is named to
-// the officials and not placed), and every slot of the block left without a
-// car gets a bye, so the bracket never waits for a car. A car taken out of
-// the challenge leaves its slot; the others keep theirs.
+// Without random placing new cars take the positions after the highest one
+// the type had when Update began; with it every new car takes a free slot of
+// the block of the chosen bracket size, drawn among the slots that are free
+// (so the draw ends whatever the number of cars; a car for which no slot is
+// left is named to the officials and not placed). No bye rows are written. A
+// car taken out of the challenge leaves the table and the type's remaining
+// rows are numbered again 1, 2, 3 ... in slot order.
 
 #include "db/connection.h"
 #include "db/stores/challenge/tourliststore.h"

@@ -277,6 +277,50 @@ TEST_P(Shootouts, RankingsOfThirtyCandidatesInFourHeats)
     expectOwnColumnsUntouched();
 }
 
+// The NUMBER ranking writes the knockout round and the heat of the control
+// panel's boxes into every Data row, with or without Driver writes: the
+// round from the LCQ round box while the LCQ heat box is filled, else from
+// the current round; the heat from whichever of the two heat boxes alone is
+// filled, from the current heat when neither is, and not at all when both
+// are. An empty box gives 0.
+TEST_P(Shootouts, NumberRankingWritesTheBoxesRoundAndHeatIntoData)
+{
+    thirtyCars();
+    struct Case {
+        const char *ssHeat, *lcqHeat, *lcqRun, *currentRound, *currentHeat;
+        const char *round, *heat; // what Data holds afterwards; Data02 starts as "9"
+    } const cases[] = {
+        {"", "", "5", "2", "3", "2", "3"},
+        {"", "2", "4", "1", "3", "4", "2"},
+        {"3", "", "5", "2", "1", "2", "3"},
+        {"1", "2", "3", "4", "4", "3", "9"},
+        {"", "", "", "", "", "0", "0"},
+        {"", " ", "6", "1", "2", "1", "2"}, // a blank box is empty
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.ssHeat) + "/" + c.lcqHeat + "/" + c.lcqRun + "/" + c.currentRound + "/" + c.currentHeat);
+        exec("UPDATE Data SET Data01_Name = 'x', Data01_Value = '7', Data02_Name = 'y', Data02_Value = '9'");
+        ctx_->boxes = {c.currentHeat, c.currentRound, c.ssHeat, c.lcqHeat, c.lcqRun};
+        ASSERT_TRUE(RankByNumberMethod(*ctx_, 1, 8, false, 0));
+        EXPECT_EQ(scalar("SELECT Data01_Name FROM Data").toString(), "KnockOut Round #");
+        EXPECT_EQ(scalar("SELECT Data01_Value FROM Data").toString(), c.round);
+        EXPECT_EQ(scalar("SELECT Data02_Name FROM Data").toString(),
+                  QString(c.heat) == "9" ? QStringLiteral("y") : QStringLiteral("Heat #"));
+        EXPECT_EQ(scalar("SELECT Data02_Value FROM Data").toString(), c.heat);
+    }
+    // Without Driver writes the entrants' ranks stay as they were.
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Driver WHERE DR_Qual_Rank IS NOT NULL AND DR_Qual_Rank <> 0").toInt(), 0);
+
+    // A table Data without rows: nothing is written there and the ranking
+    // still comes back whole.
+    exec("DELETE FROM Data");
+    const auto set = RankByNumberMethod(*ctx_, 1, 8, true, 0);
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->size(), 30u);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Data").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Driver WHERE DR_Qual_Rank > 0").toInt(), 30);
+}
+
 TEST_P(Shootouts, SeedingEveryHeatAndClearing)
 {
     thirtyCars();
@@ -498,6 +542,73 @@ TEST_P(Shootouts, TheQualifierPassMarksCandidates)
     f = fields();
     EXPECT_EQ(f.at("LADY").qualTime, "No Time");
     EXPECT_EQ(f.at("LADY").qualBracket, 8);
+    expectOwnColumnsUntouched();
+}
+
+// The qualifier pass's best time is the smallest corrected time above 0 on
+// the course, whatever the run's status: a car whose only run is a DNF
+// carries its sentinel 9999.997, one whose runs read as 0 (a status word)
+// "No Time". With no heat box above 0 every heat qualifies; the LCQ's third
+// knockout round counts only run 7 (of 3 runs per course) and gives the code
+// 4; a Ladies candidate standing in the club shootout keeps no time but gets
+// 8; a second pass gives the same marks.
+TEST_P(Shootouts, TheQualifierPassTakesTheBestTimeAboveZeroOfEveryStatus)
+{
+    thirtyCars();
+    driver("SS", "60", "DNFER");
+    run("DNFER", "SS", "60", 1, 1, 2, 0, "9999.997");
+    driver("SS", "61", "WORDS");
+    run("WORDS", "SS", "61", 1, 1, 2, 0, "DNF");
+    run("WORDS", "SS", "61", 1, 2, 1, 0, "0");
+
+    ctx_->boxes = {"0", "", "", "", ""};
+    RunShootoutQualifier(*ctx_, 1);
+    auto f = fields();
+    for (int h = 1; h <= 4; ++h) {
+        EXPECT_EQ(f.at(member(h, 0)).qualTime, QString::number(best(h, 0), 'g', 15)) << h;
+        EXPECT_EQ(f.at(member(h, 0)).qualBracket, 8) << h;
+    }
+    EXPECT_EQ(f.at("DNFER").qualTime, "9999.997");
+    EXPECT_EQ(f.at("WORDS").qualTime, "No Time");
+    EXPECT_EQ(f.at("WORDS").qualBracket, 8);
+
+    // The same pass again: the same marks.
+    RunShootoutQualifier(*ctx_, 1);
+    const auto again = fields();
+    for (const auto &[memberId, d] : f) {
+        EXPECT_EQ(again.at(memberId).qualTime, d.qualTime) << memberId.toStdString();
+        EXPECT_EQ(again.at(memberId).qualBracket, d.qualBracket) << memberId.toStdString();
+        EXPECT_EQ(again.at(memberId).qualRank, d.qualRank) << memberId.toStdString();
+    }
+
+    // LCQ, knockout round 3 of 3 runs per course: run 7 on course 2 alone.
+    exec("UPDATE Event SET Event_NumRunsPerCourse = 3");
+    ctx_->boxes = {};
+    ctx_->boxes.lcqHeat = "1";
+    ctx_->boxes.lcqRun = "3";
+    run(member(1, 2), "STR", car(1, 2), 2, 7, 1, 71, "71.000");
+    run(member(1, 2), "STR", car(1, 2), 2, 6, 1, 60, "60.000"); // another round's run
+    RunShootoutQualifier(*ctx_, 2);
+    f = fields();
+    EXPECT_EQ(f.at(member(1, 2)).qualTime, "71");
+    EXPECT_EQ(f.at(member(1, 2)).qualBracket, 4);
+    EXPECT_EQ(f.at(member(1, 3)).qualTime, "");     // no run 7
+    EXPECT_EQ(f.at(member(1, 3)).qualBracket, 8);   // kept from the Super Shootout pass
+
+    // Ladies: the one in the club shootout keeps no time, the other has hers.
+    klass("SL", 1, 0.75);
+    driver("SL", "5", "LCLUB");
+    run("LCLUB", "SL", "5", 2, 1, 1, 61, "61.000");
+    driver("SL", "6", "LOTHER");
+    run("LOTHER", "SL", "6", 2, 1, 1, 62, "62.000");
+    exec("INSERT INTO Challenge (ChalType, ChalPosition, ChalCarNo, ChalClass, ChalName, ChalDialIn, ChalInFrom,"
+         " ChalMemberID) VALUES ('CLUB1', 49, '5', 'SL', 'First Last5', 0, 'LCQ', 'LCLUB')");
+    RunShootoutQualifier(*ctx_, 3);
+    f = fields();
+    EXPECT_EQ(f.at("LCLUB").qualTime, "");
+    EXPECT_EQ(f.at("LCLUB").qualBracket, 8);
+    EXPECT_EQ(f.at("LOTHER").qualTime, "62");
+    EXPECT_EQ(f.at("LOTHER").qualBracket, 8);
     expectOwnColumnsUntouched();
 }
 

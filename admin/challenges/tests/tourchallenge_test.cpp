@@ -129,9 +129,46 @@ TEST_P(TourChallengeTest, CandidateListsPerTypeAndHeat)
     EXPECT_EQ(t.statusText(), "Drivers From this Heat: 1, Total Drivers Checked: 1, Drivers From Winners List: 2");
 }
 
-// Random placing: new cars take free slots of the block and every other slot
-// of it a bye; a car taken out leaves its slot (a bye) while the others keep
-// theirs; more cars than slots end the draw and name the cars left over.
+// With no type chosen every list from 1 to 5 holds every entrant that may be
+// put into challenges, by last name, and the list window carries an empty
+// type. The index time is the time times the index unrounded; an entrant
+// without a member number shows an empty "ZOVA #" and is no winner even when
+// the winners list has a line with an empty member number.
+TEST_P(TourChallengeTest, WithoutATypeEveryHeatListsEveryEntrant)
+{
+    run("INSERT INTO Classes (Cl_Array_Position, Class_Designation, Class_Run_Heat, Class_Index)"
+        " VALUES (9, 'XS', 3, 0.817)");
+    car("XS", "8", "Moe", 48.123);  // 48.123 x 0.817 = 39.316491
+    car("STR", "2", "Abe", 48.0);
+    run("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Name, DR_LName, DR_ZOVA_No, DR_Total, Dr_Skip_Challenge)"
+        " VALUES ('GS', '9', 'Al', 'Nom', NULL, 51.0, NULL)");
+    writeWinners(" |x\nM8|y\n");
+
+    TourChallenge t(db(), winners_);
+    ASSERT_TRUE(t.buildLists(QString(), db::TourRanking::Total, 32));
+    EXPECT_EQ(t.type(), QString());
+    ASSERT_GE(t.listCount(), 5);
+    for (int h = 1; h <= 5; ++h)
+        EXPECT_EQ(cars(t.list(h)), QStringList({"2STR", "8XS+!", "9GS"})) << h;
+    const TourCandidateRow &moe = t.list(1).at(1);
+    EXPECT_EQ(QStringList({moe.name, moe.member, moe.time, moe.index, moe.indexTimeText}),
+              QStringList({"Al Moe", "M8", "48.123", "0.817", "39.316491"}));
+    EXPECT_NEAR(moe.indexTime, 48.123 * 0.817, 1e-12);
+    const TourCandidateRow &nom = t.list(1).at(2);
+    EXPECT_EQ(nom.member, QString());
+    EXPECT_FALSE(nom.winner);
+    EXPECT_FALSE(nom.ticked);
+
+    // The Super list of heat 3 holds the one car of that heat.
+    ASSERT_TRUE(t.buildLists(QStringLiteral("SUPER"), db::TourRanking::Total, 32));
+    EXPECT_EQ(cars(t.list(3)), QStringList({"8XS+!"}));
+    EXPECT_TRUE(t.list(4).empty());
+}
+
+// Random placing: new cars take free slots of the block, and no bye rows are
+// written; a car taken out leaves the table and the rows left are numbered
+// again from 1 in slot order (out of the block); more cars than free slots
+// end the draw and name the cars left over.
 TEST_P(TourChallengeTest, RandomPlacingInTheBlock)
 {
     for (int i = 1; i <= 9; ++i)
@@ -144,32 +181,44 @@ TEST_P(TourChallengeTest, RandomPlacingInTheBlock)
         t.setTicked(1, i, true);
     t.update();
     EXPECT_EQ(messages_.messages.last(), "SUPER Challenge Table Updated");
-    std::map<int, QString> placed = bracketOf("SUPER");
-    ASSERT_EQ(placed.size(), 8u);
-    EXPECT_EQ(placed.begin()->first, 49);
-    EXPECT_EQ(placed.rbegin()->first, 56);
-    std::map<int, QString> cars3;
-    for (const auto &[slot, c] : placed)
-        if (c != "BYE")
-            cars3[slot] = c;
-    ASSERT_EQ(cars3.size(), 3u);
+    const std::map<int, QString> placed = bracketOf("SUPER");
+    ASSERT_EQ(placed.size(), 3u);
+    QStringList inSlotOrder;
+    for (const auto &[slot, c] : placed) {
+        EXPECT_GE(slot, 49);
+        EXPECT_LE(slot, 56);
+        EXPECT_NE(c, "BYE");
+        inSlotOrder << c;
+    }
     EXPECT_EQ(listed("STR", "2"), 1);
 
-    // The second car out: its slot becomes a bye, the other two stay.
+    // The second car out: the two left become 1 and 2 in their slot order.
     t.setTicked(1, 1, false);
     t.update();
-    std::map<int, QString> after = bracketOf("SUPER");
-    for (const auto &[slot, c] : cars3)
-        EXPECT_EQ(after[slot], c == "2STR" ? QString("BYE") : c) << slot;
+    inSlotOrder.removeAll("2STR");
+    EXPECT_EQ(bracketOf("SUPER"), (std::map<int, QString>{{1, inSlotOrder.at(0)}, {2, inSlotOrder.at(1)}}));
     EXPECT_EQ(listed("STR", "2"), 1); // only Reset clears the marks
 
-    // All nine ticked: eight slots, so one car is left over.
+    // All nine ticked: the two stay at 1 and 2, the seven others take seven
+    // of the eight slots 49 to 56.
     tickAll(t);
     t.update();
-    after = bracketOf("SUPER");
-    EXPECT_EQ(after.size(), 8u);
+    std::map<int, QString> after = bracketOf("SUPER");
+    EXPECT_EQ(after.size(), 9u);
+    int inBlock = 0;
     for (const auto &[slot, c] : after)
-        EXPECT_NE(c, "BYE") << slot;
+        inBlock += slot >= 49 && slot <= 56 ? 1 : 0;
+    EXPECT_EQ(inBlock, 7);
+
+    // A 4-car Bonus Challenge of nine ticked cars: four are placed in 57 to
+    // 60, the five others named.
+    ASSERT_TRUE(t.buildLists("BONUS", db::TourRanking::Total, 4));
+    tickAll(t);
+    t.update();
+    after = bracketOf("BONUS");
+    ASSERT_EQ(after.size(), 4u);
+    EXPECT_EQ(after.begin()->first, 57);
+    EXPECT_EQ(after.rbegin()->first, 60);
     ASSERT_GE(messages_.messages.size(), 2);
     EXPECT_TRUE(messages_.messages.at(messages_.messages.size() - 2).startsWith("No free slot is left in the bracket for "));
 }
@@ -200,6 +249,18 @@ TEST_P(TourChallengeTest, PlacingInOrderAndReset)
     EXPECT_EQ(listed("AS", "1"), 0);
     EXPECT_EQ(messages_.messages.mid(messages_.messages.size() - 2),
               QStringList({"Confirm DELETING ALL SUPER entries", "Confirm DELETING ALL SUPER entries"}));
+
+    // The lists keep their ticks after Reset: Update writes them again.
+    t.setTicked(1, 2, false);
+    t.update();
+    EXPECT_EQ(bracketOf("SUPER"), (std::map<int, QString>{{1, "1AS"}, {2, "2AS"}}));
+    // The first car out and the third in, in one Update: 2AS is numbered 1
+    // again, and 3AS takes the position counted at the start (3).
+    t.setTicked(1, 0, false);
+    t.setTicked(1, 2, true);
+    t.update();
+    EXPECT_EQ(bracketOf("SUPER"), (std::map<int, QString>{{1, "2AS"}, {3, "3AS"}}));
+    EXPECT_EQ(listed("AS", "1"), 1); // taken out, still marked
 }
 
 // The heat buttons move within the event's run heats.

@@ -38,7 +38,12 @@ DlgQuickReg::DlgQuickReg(DbConnection &target, std::function<void(const CopiedEn
     ui_->fgCarList->setColumnWidth(1, 189);
     ui_->fgCarList->setColumnWidth(2, 259);
     ui_->fgCarList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    ui_->fgCarList->installEventFilter(this);
+    // The window sees every key before its controls (the type list and the
+    // buttons too), so a car entry can be typed wherever the focus is.
+    for (QWidget *w : std::initializer_list<QWidget *>{ui_->fgCarList, ui_->cbChalType, ui_->cmdFilePick, ui_->cmdOK,
+                                                        ui_->cmdCancel, ui_->cmdRemove, ui_->cmdLoadTop3Heat,
+                                                        ui_->cmdLoadCAM})
+        w->installEventFilter(this);
 
     connect(ui_->cmdFilePick, &QPushButton::clicked, this, [this] {
         const QString path = pickFile ? pickFile(this) : QString();
@@ -134,7 +139,7 @@ bool DlgQuickReg::typed(QKeyEvent *event)
 
 bool DlgQuickReg::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui_->fgCarList && event->type() == QEvent::KeyPress && typed(static_cast<QKeyEvent *>(event)))
+    if (event->type() == QEvent::KeyPress && watched != this && typed(static_cast<QKeyEvent *>(event)))
         return true;
     return QDialog::eventFilter(watched, event);
 }

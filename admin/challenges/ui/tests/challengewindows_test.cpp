@@ -71,6 +71,17 @@ TEST_P(ChallengeWindows, QuickRegistrationFromASecondEventFile)
     QTest::keyClick(d.ui().fgCarList, Qt::Key_Return);
     ASSERT_EQ(d.model().list().rowCount(), 4);
     EXPECT_EQ(d.model().list().data(d.model().list().index(2, 3), Qt::DisplayRole).toString(), "BONUS");
+    // Typed while the type list or a button has the focus, the keys still
+    // make the car entry (the type list keeps its choice); Escape empties it.
+    for (QWidget *w : std::initializer_list<QWidget *>{d.ui().cbChalType, d.ui().cmdLoadCAM}) {
+        QTest::keyClicks(w, "c1");
+        EXPECT_EQ(d.ui().tbCar->text(), "C1") << w->objectName().toStdString();
+        EXPECT_EQ(d.ui().cbChalType->currentText(), "BONUS");
+        QTest::keyClick(w, Qt::Key_Escape);
+        EXPECT_EQ(d.ui().tbCar->text(), "");
+        EXPECT_FALSE(d.ui().tbCar->isVisibleTo(&d));
+    }
+    ASSERT_EQ(d.model().list().rowCount(), 4);
     EXPECT_EQ(d.model().list().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Num/Class");
     d.ui().cmdRemove->click(); // the current row: 13STR
     d.ui().cmdOK->click();
@@ -83,8 +94,8 @@ TEST_P(ChallengeWindows, QuickRegistrationFromASecondEventFile)
 }
 
 // The tour challenge: the candidates of an 8-car Super Challenge, three cars
-// ticked in the list window and placed at random in the 8-car block, the
-// other slots byes; one taken out again leaves its slot to a bye.
+// ticked in the list window and placed at random in the 8-car block; one
+// taken out again, and the two left are numbered 1 and 2.
 TEST_P(ChallengeWindows, TourChallengeListEditingWithRandomPlacing)
 {
     exec(db(), "DELETE FROM Classes");
@@ -129,12 +140,11 @@ TEST_P(ChallengeWindows, TourChallengeListEditingWithRandomPlacing)
     EXPECT_EQ(d.result(), QDialog::Accepted);
     const SqlResult rows = ExecuteSql(db(), "SELECT ChalPosition, ChalCarNo FROM Challenge WHERE ChalType = 'SUPER'"
                                             " ORDER BY ChalPosition");
-    ASSERT_EQ(rows.size(), 8u);
+    ASSERT_EQ(rows.size(), 2u);
     QStringList cars;
     for (size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ(rows.value(i, 0).toInt(), 49 + int(i));
-        if (rows.value(i, 1).toString() != "BYE")
-            cars << rows.value(i, 1).toString();
+        EXPECT_EQ(rows.value(i, 0).toInt(), 1 + int(i));
+        cars << rows.value(i, 1).toString();
     }
     cars.sort();
     EXPECT_EQ(cars, QStringList({"1", "5"}));

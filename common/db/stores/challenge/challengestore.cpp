@@ -212,6 +212,12 @@ bool ChallengeStore::removeSlot(const QString &type, int position, QString *erro
                error);
 }
 
+bool ChallengeStore::moveSlot(const QString &type, int from, int to, QString *error)
+{
+    return run(conn_, QStringLiteral("UPDATE Challenge SET ChalPosition = ? WHERE ChalType = ? AND ChalPosition = ?"),
+               {to, type, from}, error);
+}
+
 bool ChallengeStore::removeType(const QString &type, QString *error)
 {
     return run(conn_, QStringLiteral("DELETE FROM Challenge WHERE ChalType = ?"), {type}, error);

@@ -123,6 +123,8 @@ public:
     // The row of a slot (every row of that pair) replaced by `entry`.
     bool replaceSlot(const ChallengeEntry &entry, QString *error = nullptr);
     bool removeSlot(const QString &type, int position, QString *error = nullptr);
+    // The rows of a slot moved to another slot of the same type.
+    bool moveSlot(const QString &type, int from, int to, QString *error = nullptr);
     bool removeType(const QString &type, QString *error = nullptr);
     bool removeSource(const QString &inFrom, QString *error = nullptr);
     bool removeAll(QString *error = nullptr);
