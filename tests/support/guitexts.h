@@ -10,6 +10,7 @@
 // one line per window and per cut caption to <file>.
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,6 +20,8 @@
 #include <QStyleOptionGroupBox>
 #include <QStyleOptionHeader>
 #include <QTableView>
+
+#include <string>
 
 namespace vm::test {
 
@@ -198,6 +201,15 @@ inline QStringList CutCaptions(const QWidget &window, int screenWidth = 1280, in
     if (window.width() + 2 * frameSide > screenWidth || window.height() + frameTop + frameSide > screenHeight)
         out << QStringLiteral("the window (%1 x %2) is larger than the screen").arg(window.width()).arg(window.height());
     return out;
+}
+
+// The cut captions of a window as it opens: shown and laid out, one line per
+// caption ("" when none). The caller hides or closes it.
+inline std::string CutCaptionsWhenShown(QWidget &window)
+{
+    window.show();
+    QCoreApplication::processEvents();
+    return CutCaptions(window).join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace vm::test

@@ -11,6 +11,7 @@
 #include "core/datafolder.h"
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
+#include "killrounds.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -139,23 +140,8 @@ TEST_P(TimerToDesk, ADeskKilledThirtyTimesStoresEveryDropFileTimeExactlyOnce)
     auto workFiles = [&] {
         return QDir(drops).entryList({QStringLiteral(".timeSend.work-*")}, QDir::Files | QDir::Hidden);
     };
-    std::mt19937 random(1227u + unsigned(engine() == DbEngine::MariaDb));
-    std::uniform_int_distribution<int> lifeMs(30, 300);
-    for (int kill = 0; kill < 30; ++kill) {
-        const pid_t desk = startDesk();
-        ASSERT_GT(desk, 0);
-        QElapsedTimer life;
-        life.start();
-        const int ms = lifeMs(random);
-        while (life.elapsed() < ms) {
-            dropNext();
-            ::usleep(200);
-        }
-        ASSERT_EQ(::kill(desk, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(desk, &status, 0), desk);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the desk stopped before it was killed";
-    }
+    KillDeskAtRandom(30, 1227u + unsigned(engine() == DbEngine::MariaDb), 30, 300, 200, startDesk, dropNext);
+    ASSERT_FALSE(HasFatalFailure());
     const pid_t desk = startDesk();
     ASSERT_GT(desk, 0);
     QElapsedTimer wait;

@@ -10,6 +10,7 @@
 #include "engine/timerinput.h"
 #include "timerlink/dropline.h"
 #include "fixtures.h"
+#include "killrounds.h"
 
 #include "core/datafolder.h"
 #include "core/profile.h"
@@ -230,23 +231,8 @@ TEST_P(TimerToKas, ADeskKilledThirtyTimesHandsEveryDropFileLineOverExactlyOnce)
         sinceDrop.start();
         ++next;
     };
-    std::mt19937 random(2812u + unsigned(engine() == DbEngine::MariaDb));
-    std::uniform_int_distribution<int> lifeMs(150, 1200);
-    for (int kill = 0; kill < 30; ++kill) {
-        const pid_t desk = startDesk();
-        ASSERT_GT(desk, 0);
-        QElapsedTimer life;
-        life.start();
-        const int ms = lifeMs(random);
-        while (life.elapsed() < ms) {
-            dropNext();
-            ::usleep(300);
-        }
-        ASSERT_EQ(::kill(desk, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(desk, &status, 0), desk);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the desk stopped before it was killed: " << WEXITSTATUS(status);
-    }
+    vm::test::KillDeskAtRandom(30, 2812u + unsigned(engine() == DbEngine::MariaDb), 150, 1200, 300, startDesk, dropNext);
+    ASSERT_FALSE(HasFatalFailure());
     const pid_t desk = startDesk();
     ASSERT_GT(desk, 0);
     QElapsedTimer wait;

@@ -242,9 +242,7 @@ TEST_P(ChallengeWindows, EveryCaptionReadsWholeOnAScreenOf1280By1024)
              {QString::number(i), "L" + QString::number(i), "M" + QString::number(i), 40.0 + i});
     auto check = [](QDialog &d) {
         SCOPED_TRACE(d.objectName().toStdString());
-        d.show();
-        QCoreApplication::processEvents();
-        EXPECT_EQ(test::CutCaptions(d).join(QLatin1Char('\n')).toStdString(), "");
+        EXPECT_EQ(test::CutCaptionsWhenShown(d), "");
         d.close();
     };
     DlgQuickReg quick(db(), [](const CopiedEntrant &) {});

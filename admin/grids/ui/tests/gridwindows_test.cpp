@@ -349,9 +349,7 @@ TEST_P(GridWindowTest, EveryCaptionReadsWholeOnAScreenOf1280By1024)
 {
     auto check = [](QDialog &d) {
         SCOPED_TRACE(d.objectName().toStdString());
-        d.show();
-        QCoreApplication::processEvents();
-        EXPECT_EQ(test::CutCaptions(d).join(QLatin1Char('\n')).toStdString(), "");
+        EXPECT_EQ(test::CutCaptionsWhenShown(d), "");
         d.hide();
     };
     for (int family : {0, 2, 5}) {

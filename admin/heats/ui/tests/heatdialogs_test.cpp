@@ -141,9 +141,7 @@ TEST_P(HeatDialogs, EveryCaptionReadsWholeOnAScreenOf1280By1024)
     classes[1].designation = QStringLiteral("B");
     auto check = [](QDialog &d) {
         SCOPED_TRACE(d.objectName().toStdString());
-        d.show();
-        QCoreApplication::processEvents();
-        EXPECT_EQ(test::CutCaptions(d).join(QLatin1Char('\n')).toStdString(), "");
+        EXPECT_EQ(test::CutCaptionsWhenShown(d), "");
         d.close();
     };
     DlgRunOrder runOrder(db(), 0);

@@ -197,9 +197,7 @@ TEST_P(TimeEditorWindows, EveryCaptionReadsWholeOnAScreenOf1280By1024)
          "CT_Cone, CT_ORDER) VALUES ('STR', '12', 'M1', 1, 1, 45.5, 1, 2, 1)");
     auto check = [](QDialog &d) {
         SCOPED_TRACE(d.objectName().toStdString());
-        d.show();
-        QCoreApplication::processEvents();
-        EXPECT_EQ(test::CutCaptions(d).join(QLatin1Char('\n')).toStdString(), "");
+        EXPECT_EQ(test::CutCaptionsWhenShown(d), "");
         d.close();
     };
     FrmSplitTMR split(event().name(), "Spring Sprint at the Airfield", {"SM", "SML", "STR", "GS"});

@@ -194,9 +194,7 @@ TEST_P(RegistrationDialogs, EveryCaptionReadsWholeOnAScreenOf1280By1024)
     LoadClassTable(db(), classes);
     auto check = [](QDialog &d) {
         SCOPED_TRACE(d.objectName().toStdString());
-        d.show();
-        QCoreApplication::processEvents();
-        EXPECT_EQ(test::CutCaptions(d).join(QLatin1Char('\n')).toStdString(), "");
+        EXPECT_EQ(test::CutCaptionsWhenShown(d), "");
         d.close();
     };
     {
