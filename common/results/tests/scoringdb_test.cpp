@@ -139,6 +139,27 @@ TEST_P(ScoringDb, FlatTrackBestsTakeTheSmallestTimeAndRecomputeTheLastRun)
     EXPECT_EQ(recomputed.total, 44.0);
 }
 
+TEST_P(ScoringDb, SlowestCleanTimeOfARunNumberAndHighestRunNumber)
+{
+    // A member without runs starts at run 1.
+    EXPECT_EQ(GetHighestRunNumber(db(), "M9"), 0);
+    // Run 1: class A has 52.1 and a 999.99 marker; a clean-looking status 17 does not count.
+    storedRun("A", "1", "M1", 1, 1, 52.1);
+    storedRun("A", "2", "M2", 1, 1, 999.99);
+    storedRun("A", "3", "M3", 1, 1, 70.0, 17);
+    storedRun("A", "4", "M4", 1, 1, 80.0, 2);
+    // Run 2: only class B has clean times.
+    storedRun("A", "1", "M1", 2, 2, 60.0, 2);
+    storedRun("B", "7", "M7", 1, 2, 48.0);
+    storedRun("B", "8", "M8", 1, 2, 50.5);
+    EXPECT_DOUBLE_EQ(SlowestCleanRunTime(db(), "A", 1), 52.1);
+    EXPECT_DOUBLE_EQ(SlowestCleanRunTime(db(), "A", 2), 50.5);
+    EXPECT_EQ(SlowestCleanRunTime(db(), "A", 3), 0.0);
+    // The highest run number over all courses and classes of the member.
+    storedRun("B", "1", "M1", 1, 4, 55.0);
+    EXPECT_EQ(GetHighestRunNumber(db(), "M1"), 4);
+}
+
 TEST_P(ScoringDb, InsertKeepsListOrderAndDeleteRemovesTheRun)
 {
     const ScoringRules r = rules();
