@@ -354,6 +354,68 @@ TEST_P(ScoringDb, MotorkhanaPenaltiesAgainstTheField)
     EXPECT_DOUBLE_EQ(stored("M", "1").total, 125.2);
 }
 
+// The multi-test save sums the best penalised time of each test and writes
+// only the total.
+TEST_P(ScoringDb, MultiTestSaveSumsTheBestOfEachTest)
+{
+    const ScoringRules r = rules(9);
+    driver("M", "1", "P1");
+    driver("M", "3", "P3");
+    exec("UPDATE Driver SET DR_BestCourse1 = 11, DR_BestCourse2 = 12");
+    // The member's runs under another class number up to 7 over tests 1 and 2.
+    for (int run = 1; run <= 7; ++run)
+        storedRun("N", "1", "P1", run <= 4 ? 1 : 2, run, 60.0, 1, 0, QVariant(), "60");
+    RunsGridModel g(RunsGridModel::Layout::MultiTest);
+    auto add = [&](RunsGridModel &grid, const QString &car, const QString &time, const QString &pen, int test) {
+        const int row = grid.appendRow();
+        grid.setCell(row, RunsGridModel::ColTime, time);
+        grid.setCell(row, RunsGridModel::ColPenalty, pen);
+        grid.setCell(row, grid.testColumn(), QString::number(test));
+        grid.setCurrentRow(row);
+        return SaveCombTimesWithPenalty(db(), r, "M", car, grid, test);
+    };
+    ASSERT_TRUE(add(g, "1", "50.2", "", 2));
+    auto firstRow = [&](const QString &sql) {
+        QVariantList out;
+        const SqlResult res = ExecuteSql(db(), sql);
+        if (!res.rows.empty()) {
+            for (int i = 0; i < res.rows[0].count(); ++i)
+                out << res.rows[0].value(i);
+        }
+        return out;
+    };
+    const QVariantList first = firstRow("SELECT CT_CourseNum, CT_RunNumber, CT_TimeStamp FROM CombTimes"
+                                        " WHERE CT_ClassDes = 'M' AND CT_DR_Number = '1'");
+    ASSERT_EQ(first.size(), 3);
+    EXPECT_EQ(first[0].toInt(), 2);
+    EXPECT_EQ(first[1].toInt(), 8);
+    EXPECT_EQ(g.cell(0, g.stampColumn()), first[2].toString());
+    ASSERT_TRUE(add(g, "1", "45.0", "", 1));
+    ASSERT_TRUE(add(g, "1", "43.5", "", 1));
+    EXPECT_DOUBLE_EQ(stored("M", "1").total, 93.7);
+    EXPECT_EQ(driverValue("M", "1", "DR_BestCourse1").toDouble(), 11.0);
+    EXPECT_EQ(driverValue("M", "1", "DR_BestCourse2").toDouble(), 12.0);
+
+    // Runs on test 3 only; a typed cone count of 2 at 2 seconds a cone.
+    RunsGridModel t3(RunsGridModel::Layout::MultiTest);
+    ASSERT_TRUE(add(t3, "3", "40.0", "+2", 3));
+    const QVariantList run = firstRow("SELECT CT_Cone, CT_Penalty, CT_CorrectedTime FROM CombTimes"
+                                      " WHERE CT_DR_Number = '3'");
+    ASSERT_EQ(run.size(), 3);
+    EXPECT_EQ(run[0].toInt(), 2);
+    EXPECT_EQ(run[1].toString(), "+2");
+    EXPECT_EQ(run[2].toString(), "44");
+    EXPECT_DOUBLE_EQ(stored("M", "3").total, 44.0);
+
+    // The list emptied: the car keeps no time (10000), so a car without runs
+    // never totals 0 and ranks first.
+    t3.removeRunRow(0);
+    t3.setCurrentRow(-1);
+    ASSERT_TRUE(SaveCombTimesWithPenalty(db(), r, "M", "3", t3, 3));
+    EXPECT_EQ(ExecuteSql(db(), "SELECT COUNT(*) FROM CombTimes WHERE CT_DR_Number = '3'").scalar().toInt(), 0);
+    EXPECT_EQ(stored("M", "3").total, kNoTime);
+}
+
 // A car whose only runs are on test 2 gets its total again when another
 // car's slower clean run re-rates its penalised run: the total follows the
 // corrected time at once rather than waiting for the car's next run.
