@@ -8,6 +8,8 @@
 #include "results/runsave.h"
 #include "results/runsgrid.h"
 
+#include <QFile>
+#include <QSqlRecord>
 #include <gtest/gtest.h>
 
 #include <future>
@@ -317,6 +319,59 @@ TEST_P(ScoringDb, PositionsMarginsAndPointsPerEntry)
     ASSERT_TRUE(ScoreEvent(db(), r));
     check();
     EXPECT_EQ(stored("A", "3").total, kVoidTime);
+}
+
+// The class's combined best comes from the leader's best raw times: course 1
+// alone in a two-lane event of style 0 (course 2 with Tour Challenge), the
+// sum of both otherwise. Tour Challenge marks the leaders and the listed
+// national winners, a list line counting only when it has exactly two fields.
+TEST_P(ScoringDb, ClassCombinedBestAndTourChallengeMarks)
+{
+    klass("A");
+    driver("A", "1", "M1");
+    driver("A", "2", "M2");
+    driver("A", "3", "M3");
+    driver("A", "4", "M4");
+    driver("A", "5", "M2"); // M2 entered twice
+    exec("UPDATE Driver SET DR_Total = CAST(DR_Number AS INTEGER) + 40, DR_Tour_Chal = 0");
+    storedRun("A", "1", "M1", 1, 1, 41.5);
+    storedRun("A", "1", "M1", 2, 2, 43.25);
+    {
+        QFile f(dataPath("TourChallenge.lst"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("M2|Nat 1\n\nM3\nM4|x|y\n");
+    }
+    struct Case { int eventType, style; bool tour, only1st; double combined; const char *marked; };
+    const Case cases[] = {
+        {1, 0, false, false, 41.5, ""},
+        {1, 0, true, false, 43.25, ""},
+        {1, 1, false, false, 84.75, ""},
+        {0, 0, true, false, 84.75, ""},
+        {0, 0, true, true, 84.75, "1,2,5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.eventType << "/" << c.style << "/" << c.tour << c.only1st);
+        exec("UPDATE Driver SET DR_Tour_Chal = 0");
+        exec("UPDATE Event SET Event_Type = ?, Event_Style = ?", {c.eventType, c.style});
+        ScoringRules r;
+        ASSERT_TRUE(ReadScoringRules(db(), &r, nullptr));
+        FinishOptions o;
+        o.tourChallenge = c.tour;
+        o.onlyInclude1st = c.only1st;
+        o.tourChallengeList = dataPath("TourChallenge.lst");
+        ASSERT_TRUE(ComputeFinishPositions(db(), r, o));
+        EXPECT_DOUBLE_EQ(ExecuteSql(db(), "SELECT Class_Best_Combined FROM Classes WHERE Class_Designation = 'A'")
+                             .scalar()
+                             .toDouble(),
+                         c.combined);
+        QStringList marked;
+        const SqlResult m = ExecuteSql(db(), "SELECT DR_Number FROM Driver WHERE DR_Tour_Chal = 1 ORDER BY DR_Number");
+        for (const QSqlRecord &row : m.rows)
+            marked << row.value(0).toString().trimmed();
+        EXPECT_EQ(marked.join(','), QString::fromLatin1(c.marked));
+        EXPECT_EQ(driverValue("A", "1", "Dr_Fin_Pos").toInt(), 1);
+        EXPECT_EQ(driverValue("A", "5", "Dr_Fin_Pos").toInt(), 5);
+    }
 }
 
 TEST_P(ScoringDb, MotorkhanaPenaltiesAgainstTheField)
