@@ -368,8 +368,15 @@ void ApplyMarginsAndPoints(int scoring, std::vector<ClassEntry> &entries, double
     if (scoring == 1 && leaderTimed && !byPos.empty())
         L = round3(byPos.front()->total * byPos.front()->index);
     for (ClassEntry *e : byPos) {
-        if (!e->hasTotal || !timed(e->total))
-            continue; // no valid time: no margin, no points
+        if (!e->hasTotal)
+            continue; // no total: no margin, no points
+        // Points go by place whenever the class has a leader value, a car
+        // without a valid time included.
+        if (L0 > 0)
+            e->points = PointsForPlace(e->finPos);
+        // A total without a valid time is no time to measure a margin by.
+        if (!timed(e->total))
+            continue;
         if (e->finPos == 1) {
             if (leaderTimed && runnerUpTimed) {
                 if (scoring == 1) {
@@ -386,8 +393,6 @@ void ApplyMarginsAndPoints(int scoring, std::vector<ClassEntry> &entries, double
             else if (scoring == 1 && e->index > 0)
                 e->margin = round3(L / e->index - e->total);
         }
-        if (L0 > 0)
-            e->points = PointsForPlace(e->finPos);
     }
 }
 

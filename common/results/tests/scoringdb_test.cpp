@@ -296,8 +296,8 @@ TEST_P(ScoringDb, PositionsMarginsAndPointsPerEntry)
     struct Expect { const char *cls, *car; int pos; double margin; int points; };
     const Expect expected[] = {
         {"A", "1", 1, 1.25, 20}, {"A", "2", 2, -1.25, 16},
-        {"A", "3", 3, 0, 0},      // all runs void: placed last, no points
-        {"A", "4", 4, 0, 0},      // no runs: 10000, still behind the timed entrants
+        {"A", "3", 3, 0, 13},     // all runs void: placed last, no margin, points by place
+        {"A", "4", 4, 0, 11},     // no runs: 10000, still behind the timed entrants
         {"B", "9", 1, 1.5, 20}, {"B", "1", 2, -1.5, 16},
     };
     auto check = [&] {
