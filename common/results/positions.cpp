@@ -230,6 +230,19 @@ bool rankAll(const ScoringRules &rules, const FinishOptions &options, std::vecto
     return true;
 }
 
+// The class records: every class's bests, size and best car cleared, then
+// the combined best of each class the pass ranked.
+bool ResetClassBests(db::ResultsStore &results, const std::vector<ClassResult> &classResults, QString *error)
+{
+    if (!results.resetClassFigures(error))
+        return false;
+    for (const ClassResult &c : classResults) {
+        if (c.present && !results.setClassCombinedBest(c.designation.trimmed(), c.combinedBest, error))
+            return false;
+    }
+    return true;
+}
+
 // Writes the results of a pass. withFigures: the bests and totals are written
 // in the same statement (ScoreEvent).
 bool writeResults(DbConnection &conn, const ScoringRules &rules, const std::vector<EntrantRow> &rows,
@@ -263,13 +276,7 @@ bool writeResults(DbConnection &conn, const ScoringRules &rules, const std::vect
         if (!member.trimmed().isEmpty() && !drivers.setTourChallengeOfMember(member, 1, error))
             return false;
     }
-    if (!results.resetClassFigures(error))
-        return false;
-    for (const ClassResult &c : classResults) {
-        if (c.present && !results.setClassCombinedBest(c.designation.trimmed(), c.combinedBest, error))
-            return false;
-    }
-    return true;
+    return ResetClassBests(results, classResults, error);
 }
 
 bool finishPass(DbConnection &conn, const ScoringRules &rules, const FinishOptions &options, bool withBests)
