@@ -25,6 +25,27 @@ int CountOfEntry(const QString &entry)
     return dash < 0 ? 0 : static_cast<int>(RoundToInteger(Val(entry.mid(dash + 1))));
 }
 
+int FindListEntry(const QStringList &list, const QString &text) { return list.indexOf(text); }
+
+void RemoveClassEntry(QStringList &list, const QString &designation)
+{
+    for (int i = 0; i < list.size(); ++i) {
+        if (ClassOfEntry(list[i]) == designation) {
+            list.removeAt(i);
+            return;
+        }
+    }
+}
+
+int FindClassDriverCount(const QStringList &list, const QString &designation)
+{
+    for (const QString &entry : list) {
+        if (TrimBlanks(ClassOfEntry(entry)) == TrimBlanks(designation))
+            return CountOfEntry(entry);
+    }
+    return 0;
+}
+
 std::vector<HeatClass> ReadHeatClasses(db::ClassStore &store)
 {
     std::vector<HeatClass> out;
@@ -149,7 +170,7 @@ bool HeatLists::drop(Side side, int heat, Side fromSide, int fromHeat, const QSt
         if (line.isEmpty())
             continue;
         QStringList &source = list(fromSide, fromHeat);
-        const int at = source.indexOf(line);
+        const int at = FindListEntry(source, line);
         if (at >= 0)
             source.removeAt(at);
         else if (missing)
@@ -213,13 +234,7 @@ void DealRunHeats(HeatLists &lists, const std::vector<HeatClass> &classes, int h
     auto place = [&](const Candidate &c) {
         lists.list(Side::Run, heat).append(MakeEntry(c.designation, c.size));
         heat = heat + 1 > heats ? 1 : heat + 1;
-        QStringList &unassigned = lists.list(Side::Run, 0);
-        for (int i = 0; i < unassigned.size(); ++i) {
-            if (ClassOfEntry(unassigned[i]) == c.designation) {
-                unassigned.removeAt(i);
-                break;
-            }
-        }
+        RemoveClassEntry(lists.list(Side::Run, 0), c.designation);
     };
     const int first = std::min<int>(heats, static_cast<int>(sorted.size()));
     for (int i = 0; i < first; ++i) {
@@ -241,14 +256,8 @@ void WorkHeatsFromRunHeats(HeatLists &lists, const std::vector<HeatClass> &class
         for (const QString &entry : lists.list(Side::Run, h)) {
             const QString des = ClassOfEntry(entry);
             QStringList &unassigned = lists.list(Side::Work, 0);
-            int count = 0;
-            for (int i = 0; i < unassigned.size(); ++i) {
-                if (TrimBlanks(ClassOfEntry(unassigned[i])) == TrimBlanks(des)) {
-                    count = CountOfEntry(unassigned[i]);
-                    unassigned.removeAt(i);
-                    break;
-                }
-            }
+            const int count = FindClassDriverCount(unassigned, des);
+            RemoveClassEntry(unassigned, des);
             lists.list(Side::Work, w).append(MakeEntry(des, count));
         }
     }

@@ -33,6 +33,13 @@ enum class Side { Run = 0, Work = 1 };
 QString MakeEntry(const QString &designation, int count);
 QString ClassOfEntry(const QString &entry);
 int CountOfEntry(const QString &entry);
+// The index of the first entry equal to `text`; -1 when there is none.
+int FindListEntry(const QStringList &list, const QString &text);
+// Removes the first entry whose designation equals `designation` (exact).
+void RemoveClassEntry(QStringList &list, const QString &designation);
+// The count of the first entry whose designation, blanks removed, equals
+// `designation`, blanks removed; 0 when there is none.
+int FindClassDriverCount(const QStringList &list, const QString &designation);
 
 struct HeatClass {
     QString designation; // trimmed

@@ -249,7 +249,12 @@ void FrmMain::connectCommands()
     command("mnuCloseRegistration", [this] { closeRegistration(); });
     command("mnuRegistrationCheckIn", [this] { showCheckInDesk(); });
     command("mnuPrintGridRunOrder", [this] { showRunOrder(); });
-    command("mnuPrintGrid", [this] { printWindows_->open(2, 0, true); });
+    command("mnuPrintGrid", [this] {
+        // The grid sheets keep the two drivers of a car apart: the pairs are
+        // linked again before the window opens.
+        controller_.registration().linkCoDriverNumbers();
+        printWindows_->open(2, 0, true);
+    });
     command("mnuQuickReg", [this] { showQuickRegistration(); });
     command("mnuBonusChallenge", [this] { showBonusChallenge(); });
     command("mnuPrintChallenge", [this] { showChallengeWindow(); });

@@ -230,6 +230,19 @@ bool rankAll(const ScoringRules &rules, const FinishOptions &options, std::vecto
     return true;
 }
 
+// The class records: every class's bests, size and best car cleared, then
+// the combined best of each class the pass ranked.
+bool ResetClassBests(db::ResultsStore &results, const std::vector<ClassResult> &classResults, QString *error)
+{
+    if (!results.resetClassFigures(error))
+        return false;
+    for (const ClassResult &c : classResults) {
+        if (c.present && !results.setClassCombinedBest(c.designation.trimmed(), c.combinedBest, error))
+            return false;
+    }
+    return true;
+}
+
 // Writes the results of a pass. withFigures: the bests and totals are written
 // in the same statement (ScoreEvent).
 bool writeResults(DbConnection &conn, const ScoringRules &rules, const std::vector<EntrantRow> &rows,
@@ -263,13 +276,7 @@ bool writeResults(DbConnection &conn, const ScoringRules &rules, const std::vect
         if (!member.trimmed().isEmpty() && !drivers.setTourChallengeOfMember(member, 1, error))
             return false;
     }
-    if (!results.resetClassFigures(error))
-        return false;
-    for (const ClassResult &c : classResults) {
-        if (c.present && !results.setClassCombinedBest(c.designation.trimmed(), c.combinedBest, error))
-            return false;
-    }
-    return true;
+    return ResetClassBests(results, classResults, error);
 }
 
 bool finishPass(DbConnection &conn, const ScoringRules &rules, const FinishOptions &options, bool withBests)
@@ -368,8 +375,15 @@ void ApplyMarginsAndPoints(int scoring, std::vector<ClassEntry> &entries, double
     if (scoring == 1 && leaderTimed && !byPos.empty())
         L = round3(byPos.front()->total * byPos.front()->index);
     for (ClassEntry *e : byPos) {
-        if (!e->hasTotal || !timed(e->total))
-            continue; // no valid time: no margin, no points
+        if (!e->hasTotal)
+            continue; // no total: no margin, no points
+        // Points go by place whenever the class has a leader value, a car
+        // without a valid time included.
+        if (L0 > 0)
+            e->points = PointsForPlace(e->finPos);
+        // A total without a valid time is no time to measure a margin by.
+        if (!timed(e->total))
+            continue;
         if (e->finPos == 1) {
             if (leaderTimed && runnerUpTimed) {
                 if (scoring == 1) {
@@ -386,8 +400,6 @@ void ApplyMarginsAndPoints(int scoring, std::vector<ClassEntry> &entries, double
             else if (scoring == 1 && e->index > 0)
                 e->margin = round3(L / e->index - e->total);
         }
-        if (L0 > 0)
-            e->points = PointsForPlace(e->finPos);
     }
 }
 

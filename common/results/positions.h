@@ -6,7 +6,7 @@
 // never sharing a place: equal keys go by car number. An entrant without a
 // total (or a total of 0 or below) gets no position; an entrant whose total
 // is a sentinel (9999.997 and above) is placed behind every timed entrant and
-// gets neither margin nor points. Margins and points are stored per entry
+// gets no margin, but the points of his place. Margins and points are stored per entry
 // (class and car number), so a member entered in two classes keeps each
 // class's own.
 

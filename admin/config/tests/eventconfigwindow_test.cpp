@@ -354,6 +354,86 @@ TEST_P(EventConfigWindowTest, TestNamesStoreOnlyWhatChangedOnOk)
               QStringLiteral("O'Brien's \"Loop\""));
 }
 
+// The test names are typed in the edit box over the "Name" cell: a double
+// click on that column opens it, Enter keeps the text in the grid, Escape and
+// a click on the grid drop it, Tab keeps it and opens the next row (the same
+// row on the last one), OK keeps what is being typed.
+TEST_P(EventConfigWindowTest, TestNamesAreTypedInTheEditBoxOverTheNameCell)
+{
+    DlgCourseNames dlg(EventDatabase::current().connection());
+    QTableWidget *g = dlg.ui().grdCourseNames;
+    QLineEdit *box = dlg.ui().tbEdit;
+    bool rejected = false;
+    QObject::connect(&dlg, &QDialog::rejected, [&] { rejected = true; });
+    const int last = g->rowCount() - 1;
+    ASSERT_GE(last, 1);
+    auto key = [&](Qt::Key k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(box, &press);
+    };
+    auto type = [&](const QString &text) {
+        box->selectAll();
+        box->insert(text);
+    };
+    // Only the "Name" column opens the box.
+    Q_EMIT g->cellDoubleClicked(0, 1);
+    EXPECT_TRUE(box->isHidden());
+    const QString before = g->item(0, 2)->text();
+    Q_EMIT g->cellDoubleClicked(0, 2);
+    ASSERT_FALSE(box->isHidden());
+    EXPECT_EQ(box->text(), before);
+    EXPECT_EQ(box->selectedText(), before);
+    type(QStringLiteral("Escaped"));
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(box->isHidden());
+    EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_EQ(g->item(0, 2)->text(), before);
+    EXPECT_FALSE(rejected) << "Escape closed the dialog";
+
+    Q_EMIT g->cellDoubleClicked(0, 2);
+    type(QStringLiteral("Garage"));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(box->isHidden());
+    EXPECT_EQ(g->item(0, 2)->text(), QStringLiteral("Garage"));
+    EXPECT_TRUE(dlg.tag().isEmpty()) << "Enter pressed OK";
+
+    // Tab keeps the name and opens the next row; on the last row the same row.
+    Q_EMIT g->cellDoubleClicked(last - 1, 2);
+    type(QStringLiteral("Slalom"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(g->item(last - 1, 2)->text(), QStringLiteral("Slalom"));
+    ASSERT_FALSE(box->isHidden());
+    EXPECT_EQ(g->currentRow(), last);
+    type(QStringLiteral("Box"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(g->item(last, 2)->text(), QStringLiteral("Box"));
+    EXPECT_FALSE(box->isHidden());
+    EXPECT_EQ(g->currentRow(), last);
+
+    // A click on the grid drops the typed text, and the double click it
+    // belongs to opens nothing.
+    type(QStringLiteral("Dropped"));
+    Q_EMIT g->cellClicked(0, 2);
+    Q_EMIT g->cellDoubleClicked(0, 2);
+    EXPECT_TRUE(box->isHidden());
+    EXPECT_EQ(g->item(last, 2)->text(), QStringLiteral("Box"));
+
+    // OK keeps the name being typed.
+    Q_EMIT g->cellDoubleClicked(0, 2);
+    ASSERT_FALSE(box->isHidden());
+    type(QStringLiteral("garage"));
+    dlg.ui().cmdOK->click();
+    EXPECT_EQ(dlg.tag(), QStringLiteral("OK"));
+    EXPECT_EQ(query(QStringLiteral("SELECT Course_Name FROM CourseNames WHERE ID = ?"), {g->item(0, 0)->text()})
+                  .scalar()
+                  .toString(),
+              QStringLiteral("garage"));
+    EXPECT_EQ(query(QStringLiteral("SELECT Course_Name FROM CourseNames WHERE ID = ?"), {g->item(last, 0)->text()})
+                  .scalar()
+                  .toString(),
+              QStringLiteral("Box"));
+}
+
 TEST_P(EventConfigWindowTest, UploadFileStoresTheFtpFieldsAndOpensTheUploadDialogEachTime)
 {
     auto w = openWindow();

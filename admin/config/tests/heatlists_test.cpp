@@ -32,6 +32,22 @@ TEST(HeatEntryTest, DesignationIsBeforeTheLastDash)
     EXPECT_EQ(ClassOfEntry(MakeEntry(QStringLiteral("SS-L"), 4)), QStringLiteral("SS-L"));
 }
 
+TEST(HeatEntryTest, LookUpsInAList)
+{
+    const QStringList list = {QStringLiteral("A-3"), QStringLiteral("STR-12"), QStringLiteral(" B -5"),
+                              QStringLiteral("STR-7")};
+    EXPECT_EQ(FindListEntry(list, QStringLiteral("STR-12")), 1);
+    EXPECT_EQ(FindListEntry(list, QStringLiteral("STR")), -1);
+    EXPECT_EQ(FindClassDriverCount(list, QStringLiteral("STR")), 12); // the first entry of the class
+    EXPECT_EQ(FindClassDriverCount(list, QStringLiteral("B")), 5);    // blanks removed on both sides
+    EXPECT_EQ(FindClassDriverCount(list, QStringLiteral("C")), 0);
+    QStringList removed = list;
+    RemoveClassEntry(removed, QStringLiteral("STR"));
+    EXPECT_EQ(removed, QStringList({QStringLiteral("A-3"), QStringLiteral(" B -5"), QStringLiteral("STR-7")}));
+    RemoveClassEntry(removed, QStringLiteral("B")); // exact: " B " is not "B"
+    EXPECT_EQ(removed.size(), 3);
+}
+
 TEST(WorkHeatTest, TableOfTheHeatCounts)
 {
     const std::map<int, std::vector<int>> table = {

@@ -103,6 +103,26 @@ DlgCourseNames::DlgCourseNames(DbConnection &conn, QWidget *parent)
         for (int c = 0; c < 3; ++c)
             g->item(r, c)->setTextAlignment(Qt::AlignCenter);
     }
+    // The edit box lies over the cell it edits.
+    ui_->tbEdit->setParent(g->viewport());
+    ui_->tbEdit->hide();
+    ui_->tbEdit->installEventFilter(this);
+    connect(g, &QTableWidget::cellClicked, this, [this, g](int row, int) {
+        clickEndedEdit_ = editRow_ >= 0;
+        if (editRow_ >= 0)
+            closeEdit(false);
+        if (g->rowCount() > 0 && row >= 0)
+            g->selectRow(row);
+    });
+    connect(g, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
+        // The click of a double click that ended an edit opens nothing.
+        if (clickEndedEdit_) {
+            clickEndedEdit_ = false;
+            return;
+        }
+        if (column == 2 && editRow_ < 0)
+            openEdit(row);
+    });
     connect(ui_->cmdOK, &QPushButton::clicked, this, &DlgCourseNames::okClicked);
     connect(ui_->cmdCancel, &QPushButton::clicked, this, [this] {
         tag_ = QStringLiteral("CANCEL");
@@ -113,10 +133,60 @@ DlgCourseNames::DlgCourseNames(DbConnection &conn, QWidget *parent)
 
 DlgCourseNames::~DlgCourseNames() { delete ui_; }
 
+void DlgCourseNames::openEdit(int row)
+{
+    QTableWidget *g = ui_->grdCourseNames;
+    QTableWidgetItem *name = g->item(row, 2);
+    if (!name)
+        return;
+    editRow_ = row;
+    g->setCurrentCell(row, 2);
+    g->scrollToItem(name);
+    ui_->tbEdit->setGeometry(g->visualItemRect(name));
+    ui_->tbEdit->setText(name->text());
+    ui_->tbEdit->show();
+    ui_->tbEdit->selectAll();
+    ui_->tbEdit->setFocus();
+}
+
+void DlgCourseNames::closeEdit(bool keep)
+{
+    QTableWidget *g = ui_->grdCourseNames;
+    if (keep && editRow_ >= 0 && g->item(editRow_, 2))
+        g->item(editRow_, 2)->setText(ui_->tbEdit->text());
+    editRow_ = -1;
+    ui_->tbEdit->hide();
+    ui_->tbEdit->clear();
+    g->setFocus();
+}
+
+bool DlgCourseNames::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui_->tbEdit && event->type() == QEvent::KeyPress && editRow_ >= 0) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            closeEdit(true);
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            closeEdit(false);
+            return true;
+        }
+        if (key == Qt::Key_Tab) {
+            const int row = editRow_;
+            closeEdit(true);
+            openEdit(row + 1 < ui_->grdCourseNames->rowCount() ? row + 1 : row);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void DlgCourseNames::okClicked()
 {
     QTableWidget *g = ui_->grdCourseNames;
-    g->setCurrentIndex(QModelIndex()); // an open cell editor gives its text to the grid first
+    if (editRow_ >= 0)
+        closeEdit(true); // OK keeps the name being typed
     std::vector<db::CourseNameRow> rows;
     for (int r = 0; r < g->rowCount(); ++r)
         rows.push_back({g->item(r, 0)->text(), g->item(r, 1)->text(), g->item(r, 2) ? g->item(r, 2)->text() : QString()});

@@ -53,11 +53,21 @@ public:
     Ui::DlgCourseNames &ui() { return *ui_; }
     QString tag() const { return tag_; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void okClicked();
+    // The edit box over the "Name" cell of a row: opened by a double click
+    // on that column, Enter keeps its text, Escape or a click on the grid
+    // drops it, Tab keeps it and opens the next row's name.
+    void openEdit(int row);
+    void closeEdit(bool keep);
     Ui::DlgCourseNames *ui_;
     DbConnection &conn_;
     QString tag_;
+    int editRow_ = -1;
+    bool clickEndedEdit_ = false;
 };
 
 class FrmEventConfig : public QDialog {

@@ -266,6 +266,12 @@ void RegistrationCommands::noShowsRemoved()
 void RegistrationCommands::correctCoDriverNumbers()
 {
     if (askYesNo(QStringLiteral("Auto-correct co-driver's numbers? (100+)")) == Answer::Yes)
+        linkCoDriverNumbers();
+}
+
+void RegistrationCommands::linkCoDriverNumbers()
+{
+    if (s_.eventDatabase().isOpen())
         FixCoDriverNumbers(s_.eventDatabase().connection());
 }
 

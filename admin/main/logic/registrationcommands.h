@@ -59,6 +59,9 @@ public:
     // Co-drivers > Auto-correct: asks "Auto-correct co-driver's numbers?
     // (100+)" and links the pairs of the open event.
     void correctCoDriverNumbers();
+    // Links the co-driver pairs of the open event without asking (before the
+    // grid-sheet print window opens).
+    void linkCoDriverNumbers();
 
     // ---- Entrant inbox ---------------------------------------------------------------------
     // The entrant-inbox timer: nullopt leaves it as it is, 0 stops it.

@@ -520,6 +520,40 @@ TEST_P(AdminWindow, UpdateMasterFromTheEventGivesTheTreeItsCaptionBack)
     EXPECT_EQ(window_->ui().lblOutlineInfo->text(), caption);
 }
 
+// The grid-sheet print window opens with the co-driver pairs linked, without
+// a question.
+TEST_P(AdminWindow, GridPrintLinksTheCoDriversFirst)
+{
+    const QString a = plainClass(0);
+    for (const char *car : {"5", "105", "7"}) {
+        exec(QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Number_Int, DR_ZOVA_No, DR_Name) "
+                            "VALUES (?, ?, ?, ?, 'Di')"),
+             {a, QString::fromLatin1(car), QString::fromLatin1(car).toInt(), QStringLiteral("M") + car});
+    }
+    ASSERT_TRUE(openFixtureEvent());
+    QString opened;
+    QString linkedWhenOpened;
+    hook_ = [&](QDialog &d) {
+        opened = d.metaObject()->className();
+        linkedWhenOpened = ExecuteSql(db(), QStringLiteral("SELECT Dr_Other_Dr_Nbr FROM Driver WHERE DR_Number = '5'"))
+                               .scalar()
+                               .toString();
+        return false;
+    };
+    window_->ui().mnuPrintGrid->trigger();
+    EXPECT_FALSE(opened.isEmpty()) << "the grid-sheet window was not opened";
+    EXPECT_EQ(linkedWhenOpened, QStringLiteral("105"));
+    auto other = [&](const char *car) {
+        return ExecuteSql(db(), QStringLiteral("SELECT Dr_Other_Dr_Nbr FROM Driver WHERE DR_Number = ?"),
+                          {QString::fromLatin1(car)})
+            .scalar()
+            .toString();
+    };
+    EXPECT_EQ(other("105"), QStringLiteral("5"));
+    EXPECT_TRUE(other("7").isEmpty());
+    EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(u'|').toStdString();
+}
+
 // The master car records the event's type as the Event row holds it: a type
 // the event-type list does not name (family 0) stays itself.
 TEST_P(AdminWindow, UpdateMasterFromTheEventRecordsTheEventsOwnType)

@@ -8,6 +8,8 @@
 #include "results/runsave.h"
 #include "results/runsgrid.h"
 
+#include <QFile>
+#include <QSqlRecord>
 #include <gtest/gtest.h>
 
 #include <future>
@@ -137,6 +139,27 @@ TEST_P(ScoringDb, FlatTrackBestsTakeTheSmallestTimeAndRecomputeTheLastRun)
     ASSERT_TRUE(RecomputeEntrantTimes(db(), r, "7", "A", &recomputed));
     EXPECT_EQ(recomputed.course1, 44.0);
     EXPECT_EQ(recomputed.total, 44.0);
+}
+
+TEST_P(ScoringDb, SlowestCleanTimeOfARunNumberAndHighestRunNumber)
+{
+    // A member without runs starts at run 1.
+    EXPECT_EQ(GetHighestRunNumber(db(), "M9"), 0);
+    // Run 1: class A has 52.1 and a 999.99 marker; a clean-looking status 17 does not count.
+    storedRun("A", "1", "M1", 1, 1, 52.1);
+    storedRun("A", "2", "M2", 1, 1, 999.99);
+    storedRun("A", "3", "M3", 1, 1, 70.0, 17);
+    storedRun("A", "4", "M4", 1, 1, 80.0, 2);
+    // Run 2: only class B has clean times.
+    storedRun("A", "1", "M1", 2, 2, 60.0, 2);
+    storedRun("B", "7", "M7", 1, 2, 48.0);
+    storedRun("B", "8", "M8", 1, 2, 50.5);
+    EXPECT_DOUBLE_EQ(SlowestCleanRunTime(db(), "A", 1), 52.1);
+    EXPECT_DOUBLE_EQ(SlowestCleanRunTime(db(), "A", 2), 50.5);
+    EXPECT_EQ(SlowestCleanRunTime(db(), "A", 3), 0.0);
+    // The highest run number over all courses and classes of the member.
+    storedRun("B", "1", "M1", 1, 4, 55.0);
+    EXPECT_EQ(GetHighestRunNumber(db(), "M1"), 4);
 }
 
 TEST_P(ScoringDb, InsertKeepsListOrderAndDeleteRemovesTheRun)
@@ -273,8 +296,8 @@ TEST_P(ScoringDb, PositionsMarginsAndPointsPerEntry)
     struct Expect { const char *cls, *car; int pos; double margin; int points; };
     const Expect expected[] = {
         {"A", "1", 1, 1.25, 20}, {"A", "2", 2, -1.25, 16},
-        {"A", "3", 3, 0, 0},      // all runs void: placed last, no points
-        {"A", "4", 4, 0, 0},      // no runs: 10000, still behind the timed entrants
+        {"A", "3", 3, 0, 13},     // all runs void: placed last, no margin, points by place
+        {"A", "4", 4, 0, 11},     // no runs: 10000, still behind the timed entrants
         {"B", "9", 1, 1.5, 20}, {"B", "1", 2, -1.5, 16},
     };
     auto check = [&] {
@@ -296,6 +319,59 @@ TEST_P(ScoringDb, PositionsMarginsAndPointsPerEntry)
     ASSERT_TRUE(ScoreEvent(db(), r));
     check();
     EXPECT_EQ(stored("A", "3").total, kVoidTime);
+}
+
+// The class's combined best comes from the leader's best raw times: course 1
+// alone in a two-lane event of style 0 (course 2 with Tour Challenge), the
+// sum of both otherwise. Tour Challenge marks the leaders and the listed
+// national winners, a list line counting only when it has exactly two fields.
+TEST_P(ScoringDb, ClassCombinedBestAndTourChallengeMarks)
+{
+    klass("A");
+    driver("A", "1", "M1");
+    driver("A", "2", "M2");
+    driver("A", "3", "M3");
+    driver("A", "4", "M4");
+    driver("A", "5", "M2"); // M2 entered twice
+    exec("UPDATE Driver SET DR_Total = CAST(DR_Number AS INTEGER) + 40, DR_Tour_Chal = 0");
+    storedRun("A", "1", "M1", 1, 1, 41.5);
+    storedRun("A", "1", "M1", 2, 2, 43.25);
+    {
+        QFile f(dataPath("TourChallenge.lst"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("M2|Nat 1\n\nM3\nM4|x|y\n");
+    }
+    struct Case { int eventType, style; bool tour, only1st; double combined; const char *marked; };
+    const Case cases[] = {
+        {1, 0, false, false, 41.5, ""},
+        {1, 0, true, false, 43.25, ""},
+        {1, 1, false, false, 84.75, ""},
+        {0, 0, true, false, 84.75, ""},
+        {0, 0, true, true, 84.75, "1,2,5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.eventType << "/" << c.style << "/" << c.tour << c.only1st);
+        exec("UPDATE Driver SET DR_Tour_Chal = 0");
+        exec("UPDATE Event SET Event_Type = ?, Event_Style = ?", {c.eventType, c.style});
+        ScoringRules r;
+        ASSERT_TRUE(ReadScoringRules(db(), &r, nullptr));
+        FinishOptions o;
+        o.tourChallenge = c.tour;
+        o.onlyInclude1st = c.only1st;
+        o.tourChallengeList = dataPath("TourChallenge.lst");
+        ASSERT_TRUE(ComputeFinishPositions(db(), r, o));
+        EXPECT_DOUBLE_EQ(ExecuteSql(db(), "SELECT Class_Best_Combined FROM Classes WHERE Class_Designation = 'A'")
+                             .scalar()
+                             .toDouble(),
+                         c.combined);
+        QStringList marked;
+        const SqlResult m = ExecuteSql(db(), "SELECT DR_Number FROM Driver WHERE DR_Tour_Chal = 1 ORDER BY DR_Number");
+        for (const QSqlRecord &row : m.rows)
+            marked << row.value(0).toString().trimmed();
+        EXPECT_EQ(marked.join(','), QString::fromLatin1(c.marked));
+        EXPECT_EQ(driverValue("A", "1", "Dr_Fin_Pos").toInt(), 1);
+        EXPECT_EQ(driverValue("A", "5", "Dr_Fin_Pos").toInt(), 5);
+    }
 }
 
 TEST_P(ScoringDb, MotorkhanaPenaltiesAgainstTheField)
@@ -331,6 +407,68 @@ TEST_P(ScoringDb, MotorkhanaPenaltiesAgainstTheField)
                   .toString(),
               "75.000");
     EXPECT_DOUBLE_EQ(stored("M", "1").total, 125.2);
+}
+
+// The multi-test save sums the best penalised time of each test and writes
+// only the total.
+TEST_P(ScoringDb, MultiTestSaveSumsTheBestOfEachTest)
+{
+    const ScoringRules r = rules(9);
+    driver("M", "1", "P1");
+    driver("M", "3", "P3");
+    exec("UPDATE Driver SET DR_BestCourse1 = 11, DR_BestCourse2 = 12");
+    // The member's runs under another class number up to 7 over tests 1 and 2.
+    for (int run = 1; run <= 7; ++run)
+        storedRun("N", "1", "P1", run <= 4 ? 1 : 2, run, 60.0, 1, 0, QVariant(), "60");
+    RunsGridModel g(RunsGridModel::Layout::MultiTest);
+    auto add = [&](RunsGridModel &grid, const QString &car, const QString &time, const QString &pen, int test) {
+        const int row = grid.appendRow();
+        grid.setCell(row, RunsGridModel::ColTime, time);
+        grid.setCell(row, RunsGridModel::ColPenalty, pen);
+        grid.setCell(row, grid.testColumn(), QString::number(test));
+        grid.setCurrentRow(row);
+        return SaveCombTimesWithPenalty(db(), r, "M", car, grid, test);
+    };
+    ASSERT_TRUE(add(g, "1", "50.2", "", 2));
+    auto firstRow = [&](const QString &sql) {
+        QVariantList out;
+        const SqlResult res = ExecuteSql(db(), sql);
+        if (!res.rows.empty()) {
+            for (int i = 0; i < res.rows[0].count(); ++i)
+                out << res.rows[0].value(i);
+        }
+        return out;
+    };
+    const QVariantList first = firstRow("SELECT CT_CourseNum, CT_RunNumber, CT_TimeStamp FROM CombTimes"
+                                        " WHERE CT_ClassDes = 'M' AND CT_DR_Number = '1'");
+    ASSERT_EQ(first.size(), 3);
+    EXPECT_EQ(first[0].toInt(), 2);
+    EXPECT_EQ(first[1].toInt(), 8);
+    EXPECT_EQ(g.cell(0, g.stampColumn()), first[2].toString());
+    ASSERT_TRUE(add(g, "1", "45.0", "", 1));
+    ASSERT_TRUE(add(g, "1", "43.5", "", 1));
+    EXPECT_DOUBLE_EQ(stored("M", "1").total, 93.7);
+    EXPECT_EQ(driverValue("M", "1", "DR_BestCourse1").toDouble(), 11.0);
+    EXPECT_EQ(driverValue("M", "1", "DR_BestCourse2").toDouble(), 12.0);
+
+    // Runs on test 3 only; a typed cone count of 2 at 2 seconds a cone.
+    RunsGridModel t3(RunsGridModel::Layout::MultiTest);
+    ASSERT_TRUE(add(t3, "3", "40.0", "+2", 3));
+    const QVariantList run = firstRow("SELECT CT_Cone, CT_Penalty, CT_CorrectedTime FROM CombTimes"
+                                      " WHERE CT_DR_Number = '3'");
+    ASSERT_EQ(run.size(), 3);
+    EXPECT_EQ(run[0].toInt(), 2);
+    EXPECT_EQ(run[1].toString(), "+2");
+    EXPECT_EQ(run[2].toString(), "44");
+    EXPECT_DOUBLE_EQ(stored("M", "3").total, 44.0);
+
+    // The list emptied: the car keeps no time (10000), so a car without runs
+    // never totals 0 and ranks first.
+    t3.removeRunRow(0);
+    t3.setCurrentRow(-1);
+    ASSERT_TRUE(SaveCombTimesWithPenalty(db(), r, "M", "3", t3, 3));
+    EXPECT_EQ(ExecuteSql(db(), "SELECT COUNT(*) FROM CombTimes WHERE CT_DR_Number = '3'").scalar().toInt(), 0);
+    EXPECT_EQ(stored("M", "3").total, kNoTime);
 }
 
 // A car whose only runs are on test 2 gets its total again when another

@@ -243,7 +243,7 @@ TEST(Positions, PlacesMarginsAndPointsWithTies)
         {"9", 2, -1.25, 16},  // equal totals: consecutive places by car number
         {"12", 3, -1.25, 13},
         {"7", 4, -3.0, 11},
-        {"5", 5, 0, 0},       // no valid time: placed behind every timed entrant, no points
+        {"5", 5, 0, 9},       // no valid time: placed behind every timed entrant, no margin, points by place
         {"6", 6, 1.0, 7}, // disqualified: behind everyone, his own margin
         {"4", 10000, 0, 0},   // no total: no place
     };
@@ -273,13 +273,22 @@ TEST(Positions, PointsByPlace)
         EXPECT_EQ(many[size_t(i)].points, PointsForPlace(i + 1));
 }
 
-TEST(Positions, LeaderWithoutValidTimeGivesNobodyPoints)
+TEST(Positions, LeaderWithoutValidTimeGivesNoMarginsButPointsByPlace)
 {
     std::vector<ClassEntry> cls = {entry("1", kVoidTime), entry("2", kNoTime)};
     RankClass(0, cls);
     EXPECT_EQ(cls[0].finPos, 1);
-    EXPECT_EQ(cls[0].points, 0);
-    EXPECT_EQ(cls[1].points, 0);
+    EXPECT_EQ(cls[0].margin, 0);
+    EXPECT_EQ(cls[0].points, 20);
+    EXPECT_EQ(cls[1].margin, 0);
+    EXPECT_EQ(cls[1].points, 16);
+    // A leader value of 0 or below: nobody in the class gets points.
+    std::vector<ClassEntry> zero = {entry("1", 50.0), entry("2", 51.0)};
+    zero[0].finPos = 1;
+    zero[1].finPos = 2;
+    ApplyMarginsAndPoints(0, zero, 0.0, 51.0);
+    EXPECT_EQ(zero[0].points, 0);
+    EXPECT_EQ(zero[1].points, 0);
     std::vector<ClassEntry> single = {entry("1", 47.5)};
     RankClass(0, single);
     EXPECT_EQ(single[0].margin, 0);
