@@ -203,6 +203,7 @@ BracketSheet LayOutBracket(const BracketInput &in)
     const bool series = in.family == 5;
     s.title = series ? page.title : page.title + QStringLiteral(" CHALLENGE");
     s.sheetName = page.title + QStringLiteral(" CHALLENGE");
+    s.timeNumberFormat = series;
     for (int c = 0; c < 11; ++c)
         s.colWidths[size_t(c)] = c % 2 == 0 ? 13.56 : 5.78;
     s.cells.push_back({1, 0, s.title, 14, true, false, true});
@@ -429,6 +430,8 @@ bool WriteBracketWorkbook(const BracketSheet &s, const QString &path, QString *e
                 continue;
             paper::Cell &cell = sheet.cell(row, col);
             cell.format = formatOf(c ? c : (across ? s.cellAt(row, 0) : nullptr), st);
+            if (s.timeNumberFormat && col % 2 == 1 && col <= 9 && !across)
+                cell.format.numberFormat = QStringLiteral("0.000");
             if (c)
                 cell.value = c->text;
         }

@@ -99,6 +99,7 @@ struct BracketSheet {
     int rows = 0;
     std::vector<SheetCell> cells;
     std::vector<SheetEdge> edges; // medium lines
+    bool timeNumberFormat = false; // match series: B, D, F, H and J take "0.000"
     const SheetCell *cellAt(int row, int col) const;
 };
 

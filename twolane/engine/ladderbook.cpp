@@ -13,8 +13,6 @@ namespace vm::twolane {
 
 namespace {
 
-using paper::Edge;
-using paper::LineWeight;
 
 constexpr int kSeeds[32] = {22, 11, 27, 6, 19, 14, 30, 3, 23, 10, 26, 7, 18, 15, 31, 2,
                             21, 12, 28, 5, 20, 13, 29, 4, 24, 9, 25, 8, 17, 16, 32, 1};
@@ -25,34 +23,32 @@ enum : int { A, B, C, D, E, F, G, H, I, J, K, L, M, N };
 }
 
 struct Sheet {
-    paper::Worksheet &s;
+    paper::Workbook &book;
 
-    // FormatSheetRange: the value, then the font, size, bold and alignment
-    // that are given.
+    // The desk's cell writer: the value, then the font, size, bold and
+    // alignment that are given (the number format of the time cells after).
     void put(int col, int row, const QVariant &value, const QString &font, double size, bool bold = false,
              int alignment = paper::AlignUnchanged, const QString &numberFormat = QString())
     {
-        paper::Cell &c = s.cell(row, col);
-        c.value = value;
-        if (!font.isEmpty())
-            c.format.fontName = font;
-        if (size > 0)
-            c.format.fontSize = size;
-        if (bold)
-            c.format.bold = true;
-        if (alignment != paper::AlignUnchanged)
-            c.format.alignment = alignment;
+        paper::SetExcelCell(book, 1, paper::ColumnLetters(col), QString::number(row), value, font, int(size), bold,
+                            alignment, false, 0);
         if (!numberFormat.isEmpty())
-            c.format.numberFormat = numberFormat;
+            book.sheet(1).cell(row, col).format.numberFormat = numberFormat;
     }
     void time(int col, int row, const QString &text)
     {
         put(col, row, text, QStringLiteral("Arial"), 8, false, paper::xlCenter, QStringLiteral("0.000"));
     }
     void entryLine(int col, int row, const QString &text) { put(col, row, text, QStringLiteral("Arial"), 9); }
-    // SetSheetRangeBorder, continuous and medium.
-    void under(int col1, int col2, int row) { s.setEdge(row, col1, row, col2, Edge::Bottom, LineWeight::Medium); }
-    void connector(int col, int row1, int row2) { s.setEdge(row1, col, row2, col, Edge::Left, LineWeight::Medium); }
+    // SetSheetRangeBorder, continuous and medium: the bottom edge under an
+    // entry, the left edge of a connector.
+    void under(int col1, int col2, int row) { border(col1, row, col2, row, 9); }
+    void connector(int col, int row1, int row2) { border(col, row1, col, row2, 7); }
+    void border(int col1, int row1, int col2, int row2, int index)
+    {
+        paper::SetSheetRangeBorder(book, 1, paper::ColumnLetters(col1) + QString::number(row1),
+                                   paper::ColumnLetters(col2) + QString::number(row2), index, 1, -4138);
+    }
 };
 
 // One entry: its two lines in X, its times in Y (none for slots 63 and 67),
@@ -103,7 +99,7 @@ paper::Workbook BuildChallengeLadderBook(const LadderSheetInput &ladder, const s
 
     paper::Workbook book(1);
     paper::Worksheet &ws = book.sheet(1);
-    Sheet sh{ws};
+    Sheet sh{book};
 
     // Rows 1 to 3: the title, the event and the column heads.
     QString title;

@@ -178,6 +178,10 @@ TEST_F(BracketFilesTest, EightCarBracketAsPageWorkbookAndPdf)
     EXPECT_TRUE(book.contains(QStringLiteral("name=\"BONUS CHALLENGE\""))) << book.toStdString();
     const QString sheetXml = pages::test::WorkbookPart(dataPath(QStringLiteral("BonusChallenge.html.xlsx")), QStringLiteral("xl/worksheets/sheet1.xml"), &error);
     EXPECT_FALSE(sheetXml.contains(QStringLiteral("<f>"))) << "a text became a formula";
+    // Outside match series the time columns keep the general format.
+    const QString styles = pages::test::WorkbookPart(dataPath(QStringLiteral("BonusChallenge.html.xlsx")), QStringLiteral("xl/styles.xml"), &error);
+    ASSERT_FALSE(styles.isEmpty()) << error.toStdString();
+    EXPECT_FALSE(styles.contains(QStringLiteral("formatCode=\"0.000\""))) << styles.toStdString();
 }
 
 TEST_F(BracketFilesTest, SixtyThreeSlotMatchSeriesBracketWithRunoff)
@@ -232,6 +236,9 @@ TEST_F(BracketFilesTest, SixtyThreeSlotMatchSeriesBracketWithRunoff)
     const QString strings = pages::test::WorkbookPart(dataPath(QStringLiteral("SuperShootout.html.xlsx")), QStringLiteral("xl/sharedStrings.xml"), &error);
     for (int slot : {1, 32, 63})
         EXPECT_TRUE(strings.contains(QStringLiteral(">Driver %1<").arg(slot))) << slot;
+    // A match series gives the time columns B, D, F, H and J the format 0.000.
+    const QString styles = pages::test::WorkbookPart(dataPath(QStringLiteral("SuperShootout.html.xlsx")), QStringLiteral("xl/styles.xml"), &error);
+    EXPECT_TRUE(styles.contains(QStringLiteral("formatCode=\"0.000\""))) << styles.toStdString();
 }
 
 // Golden files of the bracket sheet: an 8-car bonus bracket with a decided

@@ -31,6 +31,29 @@ TEST(RangeWriters, FormatSheetRangeWritesTheValueAndOnlyTheGivenFormats)
     EXPECT_EQ(book.sheet(1).columnWidth(1), 6.75);
 }
 
+TEST(RangeWriters, AnEmptyValueStillTakesItsFormatsAndFitWidensTheWholeColumn)
+{
+    Workbook book(1);
+    FormatSheetRange(book, 1, QStringLiteral("C"), QStringLiteral("2"), QStringLiteral("12345678901234567890"),
+                     QString(), 0, false, 0, false, 0);
+    FormatSheetRange(book, 1, QStringLiteral("C"), QStringLiteral("9"), QStringLiteral("x"), QString(), 0, false, 0,
+                     false, 3);
+    EXPECT_EQ(book.sheet(1).columnWidth(2), 3.0);
+    // An empty value empties C9 and still sets its font, size, bold and
+    // alignment; fitting the column measures C2, the longest text in C.
+    FormatSheetRange(book, 1, QStringLiteral("C"), QStringLiteral("9"), QString(), QStringLiteral("Arial"), 11, true,
+                     7, true, 0);
+    const Cell *c = book.sheet(1).find(9, 2);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->value.toString(), QString());
+    EXPECT_EQ(c->format.fontName, QStringLiteral("Arial"));
+    EXPECT_EQ(c->format.fontSize, 11);
+    EXPECT_TRUE(c->format.bold);
+    EXPECT_EQ(c->format.alignment, 7);
+    ASSERT_TRUE(book.sheet(1).columnWidth(2).has_value());
+    EXPECT_GE(*book.sheet(1).columnWidth(2), 20.0);
+}
+
 TEST(RangeWriters, SetSheetRangeBorderDrawsTheOuterEdgeOnly)
 {
     struct Case {
