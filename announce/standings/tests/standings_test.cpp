@@ -520,6 +520,35 @@ TEST(StandingsText, IndexListLinesKeepTheWholeCarNumber)
     EXPECT_TRUE(lines[3].startsWith("  3.   7 SS    Ann L2")) << lines[3].toStdString();
 }
 
+// The last column counts each entrant's place within its own heat in list
+// order; an entrant without a best time reads "No Time" in both time columns
+// and still shows its index and margin.
+TEST(StandingsText, IndexListPlacesInHeatAndEntrantsWithoutATime)
+{
+    std::vector<IndexResult> results(3);
+    const char *heats[] = {"2", "1", "2"};
+    for (int i = 0; i < 3; ++i) {
+        results[size_t(i)].number = QString::number(11 + i);
+        results[size_t(i)].classDes = "SS";
+        results[size_t(i)].firstName = "Ann";
+        results[size_t(i)].lastName = "Lee";
+        results[size_t(i)].runHeat = heats[i];
+        results[size_t(i)].realIndex = 0.9;
+        results[size_t(i)].bestCorrectedTime = 45.5 + i;
+        results[size_t(i)].zdxTime = (45.5 + i) * 0.9;
+        results[size_t(i)].zdxDiff = i * 0.9;
+    }
+    results[2].bestCorrectedTime = 999;
+    results[2].zdxTime = 999;
+    results[2].zdxDiff = 5.5;
+    const QStringList lines = BuildIndexListText(results).split(kCrLf);
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[1], "  1.  11 SS    Ann Lee          45.500  0.900   40.950   0.000  2     1");
+    EXPECT_EQ(lines[2].right(7), "1     1");
+    EXPECT_EQ(lines[3], "  3.  13 SS    Ann Lee         No Time  0.900  No Time   5.500  2     2");
+    EXPECT_EQ(lines[4], "");
+}
+
 // ------------------------------------------------------------ event values
 
 struct LayoutCase {
