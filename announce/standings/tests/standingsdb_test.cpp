@@ -515,6 +515,50 @@ TEST_P(StandingsDb, GroupBestsAreNumeric)
     EXPECT_EQ(value("SELECT COUNT(*) FROM Driver WHERE DR_CurrPos = 1").toInt(), 2);
 }
 
+// The penalties and the two display switches of the Event row: a value
+// read when the column has one, the default when it is empty, a switch on
+// only for a value above 0; an older event without these columns opens
+// with the defaults.
+TEST_P(StandingsDb, EventPenaltiesAndSwitchesFromTheEventRow)
+{
+    struct Case {
+        QVariant cone, gate, dnf, gates;
+        double conePenalty, gatePenalty;
+        bool showDnf, showGates;
+    };
+    const Case cases[] = {
+        {1.5, 5, 1, 2, 1.5, 5, true, true},
+        {QVariant(), QVariant(), QVariant(), QVariant(), 2, 10, false, false},
+        {0, 0, 0, 0, 0, 0, false, false},
+        {3, 12, -1, -2, 3, 12, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.dnf.toString().toStdString());
+        exec("UPDATE Event SET Event_ConePenality = ?, Event_GatePenality = ?, Event_ShowDNFTimes = ?,"
+             " Event_ShowMissedGates = ?",
+             {c.cone, c.gate, c.dnf, c.gates});
+        db::StandingsEventRow row;
+        QString err;
+        ASSERT_TRUE(db::ReadStandingsEventRow(db(), &row, &err)) << err.toStdString();
+        EXPECT_DOUBLE_EQ(row.conePenalty, c.conePenalty);
+        EXPECT_DOUBLE_EQ(row.gatePenalty, c.gatePenalty);
+        EXPECT_EQ(row.showDnfTimes, c.showDnf);
+        EXPECT_EQ(row.showMissedGates, c.showGates);
+    }
+
+    exec("UPDATE Event SET Event_Name = 'Spring Sprint', Event_ConePenality = 1, Event_ShowDNFTimes = 1");
+    for (const char *column : {"Event_ConePenality", "Event_GatePenality", "Event_ShowDNFTimes", "Event_ShowMissedGates"})
+        exec(QStringLiteral("ALTER TABLE Event DROP COLUMN ") + QLatin1String(column));
+    db::StandingsEventRow row;
+    QString err;
+    ASSERT_TRUE(db::ReadStandingsEventRow(db(), &row, &err)) << err.toStdString();
+    EXPECT_EQ(row.name, "Spring Sprint");
+    EXPECT_DOUBLE_EQ(row.conePenalty, 2);
+    EXPECT_DOUBLE_EQ(row.gatePenalty, 10);
+    EXPECT_FALSE(row.showDnfTimes);
+    EXPECT_FALSE(row.showMissedGates);
+}
+
 TEST_P(StandingsDb, TimesNeededByTheCommentary)
 {
     smallClass();
