@@ -308,8 +308,12 @@ TEST(GridRows, ColumnsTrophiesTotalsAndDifferences)
         auto d = driver("C1", QString::number(i + 1), QString::number(11 + i), 45.0 + i * 1.5);
         d.runs = {run(1, 1, 45.0 + i * 1.5, 1, 0, d.memberNo)};
         d.otherNumber = i == 0 ? " 104 " : "   ";
-        d.city = i == 0 ? "Reno" : "";
-        d.state = i == 0 ? "NV" : "";
+        // A home town of blanks and a comma reads as none; a state alone keeps
+        // its comma.
+        const char *cities[] = {"Reno", "  ", "", "", ""};
+        const char *states[] = {"NV", "", "TX", "", ""};
+        d.city = cities[i];
+        d.state = states[i];
         read.drivers.push_back(d);
     }
     read.drivers[4].runs.clear(); // no runs: empty Total/Diff
@@ -326,6 +330,9 @@ TEST(GridRows, ColumnsTrophiesTotalsAndDifferences)
     EXPECT_EQ(out.rows[0].cells[2], "1\r\n[104]");
     EXPECT_EQ(out.rows[1].cells[2], "2");
     EXPECT_EQ(out.rows[0].cells[3], "Ann Lee\r\nReno, NV");
+    EXPECT_EQ(out.rows[1].cells[3], "Ann Lee"); // as with no town at all (row 3)
+    EXPECT_EQ(out.rows[2].cells[3], "Ann Lee\r\n, TX");
+    EXPECT_EQ(out.rows[3].cells[3], "Ann Lee");
     EXPECT_EQ(out.rows[0].cells[9], " 45.000\r\n");
     EXPECT_EQ(out.rows[1].cells[9], " 46.500\r\n(1.500)");
     EXPECT_EQ(out.rows[4].cells[9], "");
@@ -592,7 +599,16 @@ TEST(GridHeads, DunmereAndSixRuns)
     std::vector<QString> h = ClassGridHeads(ev);
     EXPECT_EQ(h[5], "");
     EXPECT_EQ(h[6], "Run");
+    EXPECT_EQ(h[9], "Run");
     EXPECT_EQ(h[10], "Total/Diff");
+    // Five or more run columns read "Times" in every edition.
+    ev = eventOf(0, 5);
+    ev.customerName = "Dunmere";
+    h = ClassGridHeads(ev);
+    EXPECT_EQ(h[5], "");
+    for (int c = 6; c <= 10; ++c)
+        EXPECT_EQ(h[size_t(c)], "Times") << c;
+    EXPECT_EQ(h[11], "Total/Diff");
     db::StandingsEventRow row;
     row.eventType = 1;
     row.style = 1;
