@@ -305,10 +305,10 @@ std::vector<QString> ClassGridHeads(const AnnounceEvent &ev)
     heads[4] = QStringLiteral("Car/Sponsor");
     heads[5] = customer::IsDunmereEdition(ev.customerName) ? QString() : QStringLiteral("Tires");
     for (int c = 6; c < ev.runColumns + 6 && c < int(heads.size()); ++c) {
-        if (customer::IsDunmereEdition(ev.customerName))
-            heads[size_t(c)] = QStringLiteral("Run");
-        else if (ev.runColumns >= 5)
+        if (ev.runColumns >= 5)
             heads[size_t(c)] = QStringLiteral("Times");
+        else if (customer::IsDunmereEdition(ev.customerName))
+            heads[size_t(c)] = QStringLiteral("Run");
         else
             heads[size_t(c)] = QStringLiteral("Run %1").arg(c - 5);
     }
@@ -384,7 +384,7 @@ DriverStanding standingOf(const db::StandingDriverRow &row, const RankedDriver &
     st.sponsor = row.sponsor;
     st.carNumber = row.number.trimmed();
     const QString home = row.city + QStringLiteral(", ") + row.state;
-    st.homeTown = home == QStringLiteral(", ") ? QString() : home;
+    st.homeTown = home.trimmed() == QStringLiteral(",") ? QString() : home;
     st.otherDriverNumber = row.otherNumber.trimmed();
     st.bestCourse1 = row.best1;
     st.bestCourse2 = row.best2;

@@ -308,8 +308,12 @@ TEST(GridRows, ColumnsTrophiesTotalsAndDifferences)
         auto d = driver("C1", QString::number(i + 1), QString::number(11 + i), 45.0 + i * 1.5);
         d.runs = {run(1, 1, 45.0 + i * 1.5, 1, 0, d.memberNo)};
         d.otherNumber = i == 0 ? " 104 " : "   ";
-        d.city = i == 0 ? "Reno" : "";
-        d.state = i == 0 ? "NV" : "";
+        // A home town of blanks and a comma reads as none; a state alone keeps
+        // its comma.
+        const char *cities[] = {"Reno", "  ", "", "", ""};
+        const char *states[] = {"NV", "", "TX", "", ""};
+        d.city = cities[i];
+        d.state = states[i];
         read.drivers.push_back(d);
     }
     read.drivers[4].runs.clear(); // no runs: empty Total/Diff
@@ -326,6 +330,9 @@ TEST(GridRows, ColumnsTrophiesTotalsAndDifferences)
     EXPECT_EQ(out.rows[0].cells[2], "1\r\n[104]");
     EXPECT_EQ(out.rows[1].cells[2], "2");
     EXPECT_EQ(out.rows[0].cells[3], "Ann Lee\r\nReno, NV");
+    EXPECT_EQ(out.rows[1].cells[3], "Ann Lee"); // as with no town at all (row 3)
+    EXPECT_EQ(out.rows[2].cells[3], "Ann Lee\r\n, TX");
+    EXPECT_EQ(out.rows[3].cells[3], "Ann Lee");
     EXPECT_EQ(out.rows[0].cells[9], " 45.000\r\n");
     EXPECT_EQ(out.rows[1].cells[9], " 46.500\r\n(1.500)");
     EXPECT_EQ(out.rows[4].cells[9], "");
@@ -520,6 +527,35 @@ TEST(StandingsText, IndexListLinesKeepTheWholeCarNumber)
     EXPECT_TRUE(lines[3].startsWith("  3.   7 SS    Ann L2")) << lines[3].toStdString();
 }
 
+// The last column counts each entrant's place within its own heat in list
+// order; an entrant without a best time reads "No Time" in both time columns
+// and still shows its index and margin.
+TEST(StandingsText, IndexListPlacesInHeatAndEntrantsWithoutATime)
+{
+    std::vector<IndexResult> results(3);
+    const char *heats[] = {"2", "1", "2"};
+    for (int i = 0; i < 3; ++i) {
+        results[size_t(i)].number = QString::number(11 + i);
+        results[size_t(i)].classDes = "SS";
+        results[size_t(i)].firstName = "Ann";
+        results[size_t(i)].lastName = "Lee";
+        results[size_t(i)].runHeat = heats[i];
+        results[size_t(i)].realIndex = 0.9;
+        results[size_t(i)].bestCorrectedTime = 45.5 + i;
+        results[size_t(i)].zdxTime = (45.5 + i) * 0.9;
+        results[size_t(i)].zdxDiff = i * 0.9;
+    }
+    results[2].bestCorrectedTime = 999;
+    results[2].zdxTime = 999;
+    results[2].zdxDiff = 5.5;
+    const QStringList lines = BuildIndexListText(results).split(kCrLf);
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[1], "  1.  11 SS    Ann Lee          45.500  0.900   40.950   0.000  2     1");
+    EXPECT_EQ(lines[2].right(7), "1     1");
+    EXPECT_EQ(lines[3], "  3.  13 SS    Ann Lee         No Time  0.900  No Time   5.500  2     2");
+    EXPECT_EQ(lines[4], "");
+}
+
 // ------------------------------------------------------------ event values
 
 struct LayoutCase {
@@ -563,7 +599,16 @@ TEST(GridHeads, DunmereAndSixRuns)
     std::vector<QString> h = ClassGridHeads(ev);
     EXPECT_EQ(h[5], "");
     EXPECT_EQ(h[6], "Run");
+    EXPECT_EQ(h[9], "Run");
     EXPECT_EQ(h[10], "Total/Diff");
+    // Five or more run columns read "Times" in every edition.
+    ev = eventOf(0, 5);
+    ev.customerName = "Dunmere";
+    h = ClassGridHeads(ev);
+    EXPECT_EQ(h[5], "");
+    for (int c = 6; c <= 10; ++c)
+        EXPECT_EQ(h[size_t(c)], "Times") << c;
+    EXPECT_EQ(h[11], "Total/Diff");
     db::StandingsEventRow row;
     row.eventType = 1;
     row.style = 1;

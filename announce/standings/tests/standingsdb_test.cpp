@@ -429,6 +429,71 @@ TEST_P(StandingsDb, LiveNumberListWithoutHeatsDividesByOne)
     EXPECT_EQ(list[2].number, "1");
 }
 
+// VmLive's knockout lists by competition and method: who is in each list,
+// the margins (each index time rounded to 3 decimals first), and the round
+// the LCQ list reads back into the caller's variable.
+TEST_P(StandingsDb, LiveKnockoutListsByCompetitionAndMethod)
+{
+    exec("UPDATE Event SET Event_Type = 5, Event_NumRunsPerCourse = 4");
+    klass("SS", 0, 1.0, 1);
+    klass("SL", 0, 1.0, 1); // ends in "L": not in the Super Shootout
+    klass("LA", 0, 1.0, 1); // begins with "L": the ladies' list
+    klass("JR", 0, 1.0, 1); // begins with "J": in no list
+    driver("SS", "1", "M1", QVariant());
+    driver("SS", "2", "M2", QVariant());
+    driver("SL", "3", "M3", QVariant());
+    driver("LA", "4", "M4", QVariant());
+    driver("JR", "5", "M5", QVariant());
+    driver("SS", "6", "M6", QVariant()); // no run on course 1: in no course-1 list
+    storedRun("SS", "1", "M1", 1, 1, 50.1234);
+    storedRun("SS", "2", "M2", 1, 1, 50.6);
+    storedRun("SL", "3", "M3", 1, 1, 49.0);
+    storedRun("LA", "4", "M4", 1, 1, 51.0);
+    storedRun("JR", "5", "M5", 1, 1, 40.0);
+    storedRun("SS", "6", "M6", 2, 6, 48.0);
+    exec("DELETE FROM OzmCompTypeData");
+    exec("INSERT INTO OzmCompTypeData (CompType, Method, NumTransfer) VALUES (1, 'ZDX', 8), (2, 'NUMBER', 8),"
+         " (3, 'DIFF', 8)");
+    SetVarName(db(), "CurrentKnockOutRound", "1");
+    SetVarName(db(), "CurrentHeat", "1");
+
+    struct Case {
+        int compType;
+        QStringList cars; // in list order
+        QList<double> margins;
+    };
+    const Case cases[] = {
+        {1, {"1", "2", "4"}, {50.123 - 50.600, 50.600 - 50.123, 51.000 - 50.123}},
+        {2, {"6"}, {0.0}},
+        {3, {"4"}, {0.0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.compType);
+        int round = 0, heat = 0;
+        QString err;
+        const std::vector<IndexResult> list = LiveHeatIndexList(db(), c.compType, &round, &heat, 4, &err);
+        ASSERT_TRUE(err.isEmpty()) << err.toStdString();
+        QStringList cars;
+        for (const IndexResult &r : list)
+            cars << r.number;
+        EXPECT_EQ(cars, c.cars);
+        for (qsizetype i = 0; i < c.margins.size() && i < qsizetype(list.size()); ++i)
+            EXPECT_NEAR(list[size_t(i)].zdxDiff, c.margins[i], 1e-9) << i;
+        EXPECT_EQ(round, c.compType == 2 ? 1 : 0);
+    }
+
+    // "NUMBER" with the heat 0 and no current heat recorded: the heat query
+    // finds nothing, so the list is empty.
+    exec("DELETE FROM VarName WHERE FieldName = 'CurrentHeat'");
+    exec("UPDATE OzmCompTypeData SET Method = 'NUMBER' WHERE CompType = 1");
+    int round = 0, heat = 0;
+    EXPECT_TRUE(LiveHeatIndexList(db(), 1, &round, &heat, 4, nullptr).empty());
+    // No row for the competition, or a method this program does not know: nothing.
+    exec("UPDATE OzmCompTypeData SET Method = 'zdx' WHERE CompType = 1");
+    EXPECT_TRUE(LiveHeatIndexList(db(), 1, &round, &heat, 4, nullptr).empty());
+    EXPECT_TRUE(LiveHeatIndexList(db(), 4, &round, &heat, 4, nullptr).empty());
+}
+
 TEST_P(StandingsDb, GroupBestsAreNumeric)
 {
     storedRun("STSR", "1", "A", 1, 1, 99.512);
@@ -448,6 +513,50 @@ TEST_P(StandingsDb, GroupBestsAreNumeric)
     driver("STSX", "9", "A", 99.512);
     ASSERT_TRUE(db::StoreGroupPlace(db(), "A", 1, &err)) << err.toStdString();
     EXPECT_EQ(value("SELECT COUNT(*) FROM Driver WHERE DR_CurrPos = 1").toInt(), 2);
+}
+
+// The penalties and the two display switches of the Event row: a value
+// read when the column has one, the default when it is empty, a switch on
+// only for a value above 0; an older event without these columns opens
+// with the defaults.
+TEST_P(StandingsDb, EventPenaltiesAndSwitchesFromTheEventRow)
+{
+    struct Case {
+        QVariant cone, gate, dnf, gates;
+        double conePenalty, gatePenalty;
+        bool showDnf, showGates;
+    };
+    const Case cases[] = {
+        {1.5, 5, 1, 2, 1.5, 5, true, true},
+        {QVariant(), QVariant(), QVariant(), QVariant(), 2, 10, false, false},
+        {0, 0, 0, 0, 0, 0, false, false},
+        {3, 12, -1, -2, 3, 12, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.dnf.toString().toStdString());
+        exec("UPDATE Event SET Event_ConePenality = ?, Event_GatePenality = ?, Event_ShowDNFTimes = ?,"
+             " Event_ShowMissedGates = ?",
+             {c.cone, c.gate, c.dnf, c.gates});
+        db::StandingsEventRow row;
+        QString err;
+        ASSERT_TRUE(db::ReadStandingsEventRow(db(), &row, &err)) << err.toStdString();
+        EXPECT_DOUBLE_EQ(row.conePenalty, c.conePenalty);
+        EXPECT_DOUBLE_EQ(row.gatePenalty, c.gatePenalty);
+        EXPECT_EQ(row.showDnfTimes, c.showDnf);
+        EXPECT_EQ(row.showMissedGates, c.showGates);
+    }
+
+    exec("UPDATE Event SET Event_Name = 'Spring Sprint', Event_ConePenality = 1, Event_ShowDNFTimes = 1");
+    for (const char *column : {"Event_ConePenality", "Event_GatePenality", "Event_ShowDNFTimes", "Event_ShowMissedGates"})
+        exec(QStringLiteral("ALTER TABLE Event DROP COLUMN ") + QLatin1String(column));
+    db::StandingsEventRow row;
+    QString err;
+    ASSERT_TRUE(db::ReadStandingsEventRow(db(), &row, &err)) << err.toStdString();
+    EXPECT_EQ(row.name, "Spring Sprint");
+    EXPECT_DOUBLE_EQ(row.conePenalty, 2);
+    EXPECT_DOUBLE_EQ(row.gatePenalty, 10);
+    EXPECT_FALSE(row.showDnfTimes);
+    EXPECT_FALSE(row.showMissedGates);
 }
 
 TEST_P(StandingsDb, TimesNeededByTheCommentary)

@@ -28,10 +28,10 @@ protected:
         ASSERT_TRUE(SetVarName(db(), QStringLiteral("CurrentHeat"), QStringLiteral("3")));
     }
 
-    IndexViewKeys keys(bool ladiesBlue = false)
+    IndexViewKeys keys(bool ladiesBlue = false, int runsPerCourse = 4)
     {
         return IndexViewKeys(
-            db(), 4,
+            db(), runsPerCourse,
             [this](const QString &kind, int heat, int round) {
                 asked = kind + u'|' + QString::number(heat) + u'|' + QString::number(round);
                 return kListText;
@@ -185,6 +185,29 @@ TEST_P(IndexViewDb, AKnockoutViewOfNoHeatAndNoRoundHasNoTitle)
         k.showLcqIndex(c.heat, c.round);
         EXPECT_EQ(k.view().lines.value(0), QString::fromLatin1(c.firstLine));
         EXPECT_EQ(asked, QString::fromLatin1(c.asked));
+    }
+}
+
+// With eight runs a course, F5 to F8 and a recorded 6 are not past the runs
+// of a course: the titles name no later round.
+TEST_P(IndexViewDb, EightRunsACourseGiveTheTitlesWithoutALaterRound)
+{
+    setRound("6");
+    struct Case {
+        int fkey;
+        const char *title, *asked;
+    } cases[] = {
+        {5, "KnockOut Round Results (2 Transfer)", "LCQ|0|5"},
+        {8, "KnockOut Round Results (2 Transfer)", "LCQ|0|8"},
+        {3, "Heat 3 KnockOut Round 6 Results (2 Transfer)", "LCQ|0|0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fkey);
+        IndexViewKeys k = keys(false, 8);
+        k.functionKey(c.fkey);
+        EXPECT_EQ(k.view().lines.value(0), QString::fromLatin1(c.title));
+        EXPECT_EQ(asked, QString::fromLatin1(c.asked));
+        EXPECT_EQ(k.view().color, kIndexRed);
     }
 }
 

@@ -40,9 +40,9 @@ const char *kClassValues = "(SELECT Class_Designation, MAX(Class_Scoring) AS Cla
 
 bool ReadStandingsEventRow(DbConnection &conn, StandingsEventRow *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn, QStringLiteral(
-        "SELECT Event_Type, Event_Style, Event_NumCourses, Event_NumRunsPerCourse, Event_Name, Event_Date, Event_Chair,"
-        " Event_Client, Event_ConePenality, Event_GatePenality, Event_ShowDNFTimes, Event_ShowMissedGates FROM Event"));
+    // Every column of the row, so that an older event without the penalty
+    // and display columns still opens with their defaults.
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT * FROM Event"));
     if (Failed(r, error))
         return false;
     if (r.empty()) {
@@ -50,20 +50,28 @@ bool ReadStandingsEventRow(DbConnection &conn, StandingsEventRow *out, QString *
             *error = QStringLiteral("The event has no Event row.");
         return false;
     }
-    const QSqlRecord &e = r.rows.front();
+    // Normally one row; with more the last one counts.
+    const QSqlRecord &e = r.rows.back();
+    auto field = [&e](const char *name) {
+        const QString column = QLatin1String(name);
+        return RecordsetHasField(e, column) ? e.value(column) : QVariant();
+    };
+    auto above0 = [](const QVariant &v) { return !IsBlank(v) && NumberOf(v) > 0; };
     StandingsEventRow row;
-    row.eventType = WholeOf(e.value(0));
-    row.style = WholeOf(e.value(1));
-    row.numCourses = WholeOf(e.value(2));
-    row.numRunsPerCourse = WholeOf(e.value(3));
-    row.name = TextOf(e.value(4));
-    row.date = TextOf(e.value(5));
-    row.chair = TextOf(e.value(6));
-    row.client = TextOf(e.value(7));
-    row.conePenalty = IsBlank(e.value(8)) ? 2.0 : NumberOf(e.value(8));
-    row.gatePenalty = IsBlank(e.value(9)) ? 10.0 : NumberOf(e.value(9));
-    row.showDnfTimes = NumberOf(e.value(10)) != 0;
-    row.showMissedGates = NumberOf(e.value(11)) != 0;
+    row.eventType = WholeOf(field("Event_Type"));
+    row.style = WholeOf(field("Event_Style"));
+    row.numCourses = WholeOf(field("Event_NumCourses"));
+    row.numRunsPerCourse = WholeOf(field("Event_NumRunsPerCourse"));
+    row.name = TextOf(field("Event_Name"));
+    row.date = TextOf(field("Event_Date"));
+    row.chair = TextOf(field("Event_Chair"));
+    row.client = TextOf(field("Event_Client"));
+    const QVariant cone = field("Event_ConePenality");
+    const QVariant gate = field("Event_GatePenality");
+    row.conePenalty = IsBlank(cone) ? 2.0 : NumberOf(cone);
+    row.gatePenalty = IsBlank(gate) ? 10.0 : NumberOf(gate);
+    row.showDnfTimes = above0(field("Event_ShowDNFTimes"));
+    row.showMissedGates = above0(field("Event_ShowMissedGates"));
     *out = row;
     return true;
 }
