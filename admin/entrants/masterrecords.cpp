@@ -71,7 +71,7 @@ QVector<MasterResultLine> SearchMasterDatabase(DbConnection &master, bool byLast
     return lines;
 }
 
-void ReadResultKeys(const MasterResultLine &line, qint64 *driverKey, qint64 *carKey)
+void ParseMasterResultKeys(const MasterResultLine &line, qint64 *driverKey, qint64 *carKey)
 {
     *driverKey = *carKey = 0;
     if (line.itemValue <= 0 || line.itemValue >= line.text.size())

@@ -38,7 +38,7 @@ struct MasterResultLine {
 QVector<MasterResultLine> SearchMasterDatabase(DbConnection &master, bool byLastName, const QString &text);
 // The driver and car keys at the end of a result line; both 0 when the line
 // carries none.
-void ReadResultKeys(const MasterResultLine &line, qint64 *driverKey, qint64 *carKey);
+void ParseMasterResultKeys(const MasterResultLine &line, qint64 *driverKey, qint64 *carKey);
 
 // What the master entry window holds.
 struct MasterEntryForm {

@@ -733,7 +733,7 @@ protected:
         ASSERT_NE(checkIn, nullptr) << messages_.messages.join(u'\n').toStdString();
         for (const char *last : {"Archer", "Baker"}) {
             checkIn->setFindText(QString::fromLatin1(last));
-            ASSERT_TRUE(checkIn->findClick());
+            ASSERT_TRUE(checkIn->dlgRegistrationFindClick());
             checkIn->setFindFocus(false);
             checkIn->space();
         }

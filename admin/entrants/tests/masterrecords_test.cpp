@@ -99,10 +99,10 @@ TEST_P(Master, SearchLinesAndKeys)
     EXPECT_EQ(x[0].text, "Xyz, Q\t(12345)\t" + QString(10, ' ') + "\tES #7 Rera Roadster Red \t\t" + keys);
     EXPECT_EQ(x[0].itemValue, keys.size());
     qint64 d = 0, c = 0;
-    ReadResultKeys(x[0], &d, &c);
+    ParseMasterResultKeys(x[0], &d, &c);
     EXPECT_EQ(d, xyz_);
     EXPECT_EQ(c, xyzCar_);
-    ReadResultKeys(x[1], &d, &c);
+    ParseMasterResultKeys(x[1], &d, &c);
     EXPECT_EQ(d, 0);
     const QVector<MasterResultLine> dover = SearchMasterDatabase(master_, true, "Dover");
     EXPECT_TRUE(dover[0].text.startsWith("Dover, Ben\t" + QString(14, ' ') + "\tS1 #5 Ford Escort Green \t\t"));

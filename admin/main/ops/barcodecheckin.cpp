@@ -147,7 +147,7 @@ bool BarcodeCheckIn::FindAndCheckIn(const QString &text, ScanOutcome *why)
         return result(ScanOutcome::Failed, false);
     }
     d->setFindText(text);
-    if (!d->findClick(checkin::FindMode::Scan) || d->currentRow() < 0)
+    if (!d->dlgRegistrationFindClick(checkin::FindMode::Scan) || d->currentRow() < 0)
         return result(ScanOutcome::NoMatch, false);
     if (!d->updateCheckIn(d->currentRow(), checkin::CheckInValue::In)) {
         error_ = d->lastError();

@@ -249,7 +249,7 @@ int CheckInDesk::searchRows(const QString &text, FindMode mode, bool *title) con
     return hit;
 }
 
-bool CheckInDesk::findClick(FindMode mode)
+bool CheckInDesk::dlgRegistrationFindClick(FindMode mode)
 {
     if (findText_.isEmpty())
         return false;

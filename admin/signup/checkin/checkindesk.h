@@ -149,9 +149,9 @@ public:
     void setFindFocus(bool focus) { findFocus_ = focus; }
     bool findFocus() const { return findFocus_; }
 
-    // dlgRegistrationFindClick: looks for the find box's text; true when a
+    // Looks for the find box's text; true when a
     // row (or the title row) was selected.
-    bool findClick(FindMode mode = FindMode::Typed);
+    bool dlgRegistrationFindClick(FindMode mode = FindMode::Typed);
 
     // Checks the row in or out; true when it was stored (the row is then
     // ticked or cleared and, at a check-in with Auto Print, its label printed).

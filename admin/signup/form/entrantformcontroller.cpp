@@ -140,7 +140,9 @@ bool EntrantFormController::open(EntrantFormMode mode, const QString &currentCla
             if (items.at(i).code == code)
                 m = MakerSelection{i, code, items.at(i).text};
     }
-    numberTag_ = QStringLiteral("NotInit");
+    // The car-number box waits for its first change, which is the fill's:
+    // a number put into the empty box is not judged, the typing after it is.
+    numberTag_ = form_.number.isEmpty() ? QStringLiteral("NotInit") : QString();
     colour_ = NumberColour::White;
     prevEnabled_ = nextEnabled_ = saveIsDefault_ = true;
     return true;

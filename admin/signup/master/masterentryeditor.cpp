@@ -43,12 +43,12 @@ bool MasterEntryEditor::load(qint64 driverKey, qint64 carKey)
 
 void MasterEntryEditor::activate()
 {
-    showPage(nextCounter_);
+    ShowMasterEntryPage(nextCounter_);
     focus_ = QStringLiteral("txtNumber");
     changed_ = false;
 }
 
-void MasterEntryEditor::showPage(int page)
+void MasterEntryEditor::ShowMasterEntryPage(int page)
 {
     if (page < 0 || page > 3)
         return;
@@ -60,10 +60,10 @@ void MasterEntryEditor::showPage(int page)
 void MasterEntryEditor::next()
 {
     nextCounter_ = (nextCounter_ + 1) % 4;
-    showPage(nextCounter_);
+    ShowMasterEntryPage(nextCounter_);
 }
 
-bool MasterEntryEditor::validate()
+bool MasterEntryEditor::ValidateMasterEntry()
 {
     if (form_.classDes.trimmed().isEmpty()) {
         showMessage(QStringLiteral("You must select a class"));
@@ -77,16 +77,16 @@ bool MasterEntryEditor::validate()
     }
     if (form_.name.trimmed().isEmpty()) {
         showMessage(QStringLiteral("You must enter a name"));
-        showPage(0);
+        ShowMasterEntryPage(0);
         focus_ = QStringLiteral("txtName");
         return false;
     }
     return true;
 }
 
-bool MasterEntryEditor::commit()
+bool MasterEntryEditor::CommitMasterEntry()
 {
-    if (!validate())
+    if (!ValidateMasterEntry())
         return false;
     if (SaveMasterEntry(master_, form_))
         return true;
@@ -101,7 +101,7 @@ bool MasterEntryEditor::cancel(const AskYesNoCancel &ask)
     const Answer a = ask ? ask(QStringLiteral("Driver has changed. Save changes?"), QStringLiteral("Attention"))
                          : Answer::Cancel;
     if (a == Answer::Yes)
-        return commit();
+        return CommitMasterEntry();
     return a == Answer::No;
 }
 

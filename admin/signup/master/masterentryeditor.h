@@ -62,10 +62,10 @@ public:
     void markChanged() { changed_ = true; }
     bool changed() const { return changed_; }
 
-    // ShowMasterEntryPage: the page (0..3) and the focus to its first field.
-    void showPage(int page);
+    // The page (0..3) and the focus to its first field.
+    void ShowMasterEntryPage(int page);
     // A tab chosen by hand (0..3): its page; the Next counter stays.
-    void chooseTab(int tab) { showPage(tab); }
+    void chooseTab(int tab) { ShowMasterEntryPage(tab); }
     // Next: the counter moves on (after the last page back to the first).
     void next();
     int page() const { return page_; }
@@ -73,14 +73,14 @@ public:
     // The object name of the control that gets the focus.
     const QString &focusField() const { return focus_; }
 
-    // ValidateMasterEntry: the first failed check shows its message, shows
+    // The first failed check shows its message, shows
     // the field's page and puts the focus on it.
-    bool validate();
-    // CommitMasterEntry: validate, then save; a failed save shows "Cannot
+    bool ValidateMasterEntry();
+    // Validate, then save; a failed save shows "Cannot
     // save driver Info" (title "Error!") after the save's own message.
-    bool commit();
+    bool CommitMasterEntry();
     // "&Save, Return": true when the window closes.
-    bool saveAndReturn() { return commit(); }
+    bool saveAndReturn() { return CommitMasterEntry(); }
     // "Cancel, &Return": true when the window closes.
     bool cancel(const AskYesNoCancel &ask);
 

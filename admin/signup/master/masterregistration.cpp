@@ -41,7 +41,7 @@ void MasterRegistrationDesk::selectedKeys(qint64 *driverKey, qint64 *carKey) con
 {
     *driverKey = *carKey = 0;
     if (usableSelection())
-        ReadResultKeys(results_.at(selected_), driverKey, carKey);
+        ParseMasterResultKeys(results_.at(selected_), driverKey, carKey);
 }
 
 bool MasterRegistrationDesk::readSelectedKeys(qint64 *driverKey, qint64 *carKey) const

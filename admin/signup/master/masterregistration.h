@@ -64,7 +64,7 @@ public:
     // A line is selected and it is not the closing line.
     bool usableSelection() const;
 
-    // ParseMasterResultKeys of the selected line; both 0 without a usable
+    // The keys of the selected line; both 0 without a usable
     // selection or keys.
     void selectedKeys(qint64 *driverKey, qint64 *carKey) const;
 

@@ -114,8 +114,8 @@ QString MaskCardText(const QString &text)
     return out;
 }
 
-bool EntrantPairs(DbConnection &event, const QString &classDes, const QString &number, bool newEntrant,
-                  QVector<NameValuePair> *out, QString *error)
+bool CreateDataValuePairsForDriverEntry(DbConnection &event, const QString &classDes, const QString &number,
+                                        bool newEntrant, QVector<NameValuePair> *out, QString *error)
 {
     const QStringList columns =
         EntrantPushColumns(ColumnExists(event, QStringLiteral("Driver"), QStringLiteral("Dr_Medical")), newEntrant);
@@ -313,7 +313,7 @@ void PushEntrant(EntrantPushClient &client, DbConnection &event, const QString &
 {
     QVector<NameValuePair> pairs;
     QString why;
-    if (!EntrantPairs(event, classDes, number, newEntrant, &pairs, &why)) {
+    if (!CreateDataValuePairsForDriverEntry(event, classDes, number, newEntrant, &pairs, &why)) {
         PushOutcome o;
         o.kind = PushOutcome::Kind::BadAnswer;
         o.message = QStringLiteral("ERROR: ") + why;

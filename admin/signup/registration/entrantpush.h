@@ -57,10 +57,10 @@ QString MaskCardText(const QString &text);
 // the empty text, numbers in plain decimal form, yes/no columns True or
 // False, card fields masked. False with *error when the entrant is missing
 // or cannot be read (nothing is sent then).
-bool EntrantPairs(DbConnection &event, const QString &classDes, const QString &number, bool newEntrant,
-                  QVector<NameValuePair> *out, QString *error = nullptr);
+bool CreateDataValuePairsForDriverEntry(DbConnection &event, const QString &classDes, const QString &number,
+                                        bool newEntrant, QVector<NameValuePair> *out, QString *error = nullptr);
 
-// CreateDataValuePairsForDriverEntry's text form: "name=value" CR LF lines.
+// The pairs text: "name=value" CR LF lines.
 QString PairsText(const QVector<NameValuePair> &pairs);
 // SplitNameValueLines: blank lines skipped, lines without exactly one "="
 // dropped; names and values not trimmed.

@@ -176,7 +176,7 @@ TEST_P(CheckInDeskDb, FindsTypedAndScannedTexts)
     for (const Case &c : cases) {
         desk->setCurrentRow(-1);
         desk->setFindText(QString::fromUtf8(c.text));
-        const bool found = desk->findClick(c.mode);
+        const bool found = desk->dlgRegistrationFindClick(c.mode);
         EXPECT_EQ(found, c.row != nullptr) << c.text;
         if (c.row) {
             EXPECT_EQ(desk->currentRow(), rowOf(*desk, QString::fromUtf8(c.row))) << c.text;
@@ -184,7 +184,7 @@ TEST_P(CheckInDeskDb, FindsTypedAndScannedTexts)
         EXPECT_EQ(desk->findText(), QString::fromUtf8(c.boxAfter)) << c.text;
     }
     desk->setFindText(QString());
-    EXPECT_FALSE(desk->findClick());
+    EXPECT_FALSE(desk->dlgRegistrationFindClick());
     EXPECT_TRUE(messages_.isEmpty());
 }
 
@@ -367,7 +367,7 @@ TEST_P(CheckInDeskDb, ACustomLayoutFillsAndReSorts)
 
     // Space checks in the row found by last name in this layout too.
     desk->setFindText(QStringLiteral("lee"));
-    ASSERT_TRUE(desk->findClick());
+    ASSERT_TRUE(desk->dlgRegistrationFindClick());
     desk->space();
     EXPECT_EQ(stored(QStringLiteral("3")), QStringLiteral("R"));
     EXPECT_EQ(lastNames().at(2), QStringLiteral("Lee*"));
@@ -411,7 +411,7 @@ TEST_P(CheckInDeskDb, AScanFindsAnEntrantAddedSinceTheDeskLoaded)
     vm::test::addEntrant(db(), QStringLiteral("S1"), QStringLiteral("9"), QStringLiteral("5555"), QStringLiteral("New"),
                          QStringLiteral("Comer"));
     desk->setFindText(QStringLiteral("5555"));
-    ASSERT_TRUE(desk->findClick(FindMode::Scan));
+    ASSERT_TRUE(desk->dlgRegistrationFindClick(FindMode::Scan));
     EXPECT_EQ(desk->model()->rows().at(desk->currentRow()).cells[ColLast], QStringLiteral("Comer"));
     EXPECT_TRUE(desk->updateCheckIn(desk->currentRow(), CheckInValue::In));
     EXPECT_EQ(stored(QStringLiteral("9")), QStringLiteral("R"));
@@ -441,7 +441,7 @@ TEST_P(CheckInDeskDb, TwoDesksScanningTheSameEntrantsLoseNothing)
         for (int k = 0; k < entrants; ++k) {
             const int i = upwards ? k : entrants - 1 - k;
             desk.setFindText(QString::number(90000 + i));
-            if (!desk.findClick(FindMode::Scan)) {
+            if (!desk.dlgRegistrationFindClick(FindMode::Scan)) {
                 ++failed;
                 continue;
             }

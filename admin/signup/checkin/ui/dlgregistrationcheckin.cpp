@@ -97,7 +97,7 @@ DlgRegistrationCheckin::DlgRegistrationCheckin(CheckInDesk &desk, DeskWindowHook
     connect(&desk_, &CheckInDesk::currentRowChanged, this, &DlgRegistrationCheckin::ShowGridRow);
     connect(ui_->cmdFind, &QPushButton::clicked, this, [this] {
         desk_.setFindText(ui_->tbFind->text());
-        desk_.findClick();
+        desk_.dlgRegistrationFindClick();
     });
     connect(ui_->cmdRefreshCurrent, &QPushButton::clicked, this, [this] { desk_.refreshCurrent(); });
     connect(ui_->cmdNew, &QPushButton::clicked, this, [this] { desk_.newEntry(); });

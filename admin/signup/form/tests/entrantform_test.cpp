@@ -90,6 +90,50 @@ TEST_P(EntrantFormTest, OpensInEachMode)
     EXPECT_EQ(messages_.messages, QStringList({"Unable to read driver data to form"}));
 }
 
+// The car-number box's colour as the number is typed: the fill that puts the
+// entrant's number into the box is not judged, every change after it is.
+TEST_P(EntrantFormTest, CarNumberColourFollowsTheTypingAfterTheFill)
+{
+    addEntrant("A", "12", "M12", "Jane");
+    addEntrant("A", "8", "M8", "Al");
+    addEntrant("B", "30", "M30", "Bo");
+    struct Case {
+        const char *what;
+        int scoreMethod;
+        EntrantFormMode mode;
+        QString car;
+        QStringList typed;
+        NumberColour colour;
+    };
+    const std::vector<Case> cases = {
+        {"existing: a free number in its class", 0, EntrantFormMode::ExistingEntrant, "12", {"125"}, NumberColour::Green},
+        {"existing: a number its class holds", 0, EntrantFormMode::ExistingEntrant, "12", {"8"}, NumberColour::Red},
+        {"existing: own number again, numbers per class", 0, EntrantFormMode::ExistingEntrant, "12", {"1", "12"},
+         NumberColour::Red},
+        {"existing: a number another class holds, unique numbers", 1, EntrantFormMode::ExistingEntrant, "12", {"30"},
+         NumberColour::Red},
+        {"existing: own number again, unique numbers", 1, EntrantFormMode::ExistingEntrant, "12", {"1", "12"},
+         NumberColour::White},
+        {"existing: number deleted", 0, EntrantFormMode::ExistingEntrant, "12", {"8", ""}, NumberColour::White},
+        {"new with a car number: a number its class holds", 0, EntrantFormMode::NewEntrant, "44", {"8"},
+         NumberColour::Red},
+        {"new, empty box: the first change is not judged", 0, EntrantFormMode::NewEntrant, "", {"8"},
+         NumberColour::White},
+        {"new, empty box: the second change is", 0, EntrantFormMode::NewEntrant, "", {"8", "9"}, NumberColour::Green},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("UPDATE Event SET Event_Score_Method = ?", {c.scoreMethod});
+        EntrantFormController f(setup());
+        ASSERT_TRUE(f.open(c.mode, "A", c.car));
+        f.activate();
+        EXPECT_EQ(f.numberColour(), NumberColour::White); // the filled-in number is not coloured
+        for (const QString &t : c.typed)
+            f.numberChanged(t);
+        EXPECT_EQ(f.numberColour(), c.colour);
+    }
+}
+
 TEST_P(EntrantFormTest, ControlsFollowTheEvent)
 {
     const QString positions = "POSITION,Timing,1\r\nPOSITION,Grid\r\nposition,Corner,2\r\n\r\nOTHER,Radio,3\r\n";

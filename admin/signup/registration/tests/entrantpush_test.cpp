@@ -91,7 +91,7 @@ TEST_P(EntrantPush, PairsOfAStoredEntrant)
 {
     QVector<NameValuePair> pairs;
     QString error;
-    ASSERT_TRUE(EntrantPairs(db(), QStringLiteral("S1"), QStringLiteral("7"), true, &pairs, &error)) << error.toStdString();
+    ASSERT_TRUE(CreateDataValuePairsForDriverEntry(db(), QStringLiteral("S1"), QStringLiteral("7"), true, &pairs, &error)) << error.toStdString();
     QStringList names;
     for (const NameValuePair &p : pairs)
         names << p.name;
@@ -112,10 +112,10 @@ TEST_P(EntrantPush, PairsOfAStoredEntrant)
     EXPECT_EQ(GetResponseValue(pairs, QStringLiteral("Dr_Comments")), kComment);
 
     QVector<NameValuePair> existing;
-    ASSERT_TRUE(EntrantPairs(db(), QStringLiteral("S1"), QStringLiteral("7"), false, &existing));
+    ASSERT_TRUE(CreateDataValuePairsForDriverEntry(db(), QStringLiteral("S1"), QStringLiteral("7"), false, &existing));
     EXPECT_EQ(existing.size(), 51);
     EXPECT_EQ(existing.last().name, QStringLiteral("Dr_Medical"));
-    EXPECT_FALSE(EntrantPairs(db(), QStringLiteral("S1"), QStringLiteral("8"), true, &existing, &error));
+    EXPECT_FALSE(CreateDataValuePairsForDriverEntry(db(), QStringLiteral("S1"), QStringLiteral("8"), true, &existing, &error));
     EXPECT_FALSE(error.isEmpty());
 }
 
@@ -129,7 +129,7 @@ TEST_P(EntrantPush, PostToTheLocalServiceRoundTrips)
     PushReceiver service;
     ASSERT_TRUE(service.ready()) << service.output().toStdString();
     QVector<NameValuePair> pairs;
-    ASSERT_TRUE(EntrantPairs(db(), QStringLiteral("S1"), QStringLiteral("7"), true, &pairs));
+    ASSERT_TRUE(CreateDataValuePairsForDriverEntry(db(), QStringLiteral("S1"), QStringLiteral("7"), true, &pairs));
     for (const char *mode : {"object", "string"}) {
         service.setMode(mode);
         const auto [status, answer] = post(service.port(), pairs);
