@@ -254,7 +254,7 @@ std::vector<RunRecord> ReadEntrantRuns(DbConnection &conn, const QString &classD
     return out;
 }
 
-double GetRallySlowestClassRun(DbConnection &conn, const QString &classDes, int runNumber)
+double SlowestCleanRunTime(DbConnection &conn, const QString &classDes, int runNumber)
 {
     db::RunStore runs(conn);
     const double t = runs.slowestCleanInClass(classDes, runNumber);
@@ -283,7 +283,7 @@ bool ComputeEntrantBests(DbConnection &conn, const ScoringRules &rules, const QS
     if (!ok)
         return false;
     *out = ComputeEntrantFigures(
-        rules, runs, [&](int run) { return GetRallySlowestClassRun(conn, classDes, run); }, rule);
+        rules, runs, [&](int run) { return SlowestCleanRunTime(conn, classDes, run); }, rule);
     return true;
 }
 
@@ -307,7 +307,7 @@ bool RecomputeEntrantTimes(DbConnection &conn, const ScoringRules &rules, const 
         }
     }
     *out = ComputeEntrantFigures(
-        rules, runs, [&](int run) { return GetRallySlowestClassRun(conn, classDes, run); },
+        rules, runs, [&](int run) { return SlowestCleanRunTime(conn, classDes, run); },
         FigureRule::Recompute);
     return true;
 }
@@ -524,7 +524,7 @@ bool RecalcCarBestRunsWithNewRun(DbConnection &conn, const ScoringRules &rules, 
     const EntrantFigures f =
         inserted ? *inserted
                  : ComputeEntrantFigures(rules, runsWithNewRun(held, added),
-                                         [&](int run) { return GetRallySlowestClassRun(conn, classDes, run); });
+                                         [&](int run) { return SlowestCleanRunTime(conn, classDes, run); });
     db::DriverStore drivers(conn);
     if (rules.family == 9) {
         if (!drivers.setTotal(classDes, carNumber, f.total, true, error)
@@ -565,7 +565,7 @@ bool RecalcCarBestRuns(DbConnection &conn, const ScoringRules &rules, const QStr
     if (!runStore.entrantRunsForFigures(classDes, carNumber, &runs, error))
         return false;
     const EntrantFigures f =
-        ComputeEntrantFigures(rules, runs, [&](int run) { return GetRallySlowestClassRun(conn, classDes, run); });
+        ComputeEntrantFigures(rules, runs, [&](int run) { return SlowestCleanRunTime(conn, classDes, run); });
     // Only rows whose figures differ are written: a row that already holds
     // them is left as it is (the stored values end up the same either way,
     // and the commit writes fewer pages).

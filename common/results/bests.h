@@ -94,9 +94,8 @@ private:
 // Reading runs.
 std::vector<RunRecord> ReadEntrantRuns(DbConnection &conn, const QString &classDes, const QString &carNumber,
                                        bool *ok = nullptr, QString *error = nullptr);
-// The slowest clean raw time of one class and run number, from the database
-// (of every class when the class has none; 0 when there is none at all).
-double GetRallySlowestClassRun(DbConnection &conn, const QString &classDes, int runNumber);
+// SlowestCleanRunTime of one class and run number, from the database.
+double SlowestCleanRunTime(DbConnection &conn, const QString &classDes, int runNumber);
 // Highest CT_RunNumber of the member (all courses, all classes); 0 none.
 int GetHighestRunNumber(DbConnection &conn, const QString &memberId);
 // Highest CT_RunNumber of the entrant (class and car number); 0 none.

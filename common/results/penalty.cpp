@@ -106,7 +106,7 @@ qint64 PenaltyTimeMs(const ScoringRules &rules, double rawTime, const QString &p
     return raw;
 }
 
-double GetMultiCourseSlowestClassRun(DbConnection &conn, int test, const PenaltyOwner &owner)
+double SlowestCleanTimeOfOthers(DbConnection &conn, int test, const PenaltyOwner &owner)
 {
     double best = 0;
     for (const OtherRun &r : othersOnTest(conn, test, owner)) {
@@ -116,7 +116,7 @@ double GetMultiCourseSlowestClassRun(DbConnection &conn, int test, const Penalty
     return best > 0 ? best : 999.999;
 }
 
-double GetMultiCourseFastestRun(DbConnection &conn, int test, const PenaltyOwner &owner)
+double FastestCleanTimeOfOthers(DbConnection &conn, int test, const PenaltyOwner &owner)
 {
     double best = 999.0;
     for (const OtherRun &r : othersOnTest(conn, test, owner)) {
@@ -131,8 +131,8 @@ double ComputePenaltyTime(DbConnection &conn, const ScoringRules &rules, const P
 {
     PenaltyReference ref;
     if (ClassifyPenalty(penalty) == PenaltyKind::Field) {
-        ref.slowest = GetMultiCourseSlowestClassRun(conn, test, owner);
-        ref.fastest = GetMultiCourseFastestRun(conn, test, owner);
+        ref.slowest = SlowestCleanTimeOfOthers(conn, test, owner);
+        ref.fastest = FastestCleanTimeOfOthers(conn, test, owner);
     }
     return FromMs(PenaltyTimeMs(rules, rawTime, penalty, ref, ok));
 }

@@ -45,8 +45,8 @@ struct PenaltyOwner {
 };
 
 // The reference times of a test from the stored runs.
-double GetMultiCourseSlowestClassRun(DbConnection &conn, int test, const PenaltyOwner &owner);
-double GetMultiCourseFastestRun(DbConnection &conn, int test, const PenaltyOwner &owner);
+double SlowestCleanTimeOfOthers(DbConnection &conn, int test, const PenaltyOwner &owner);
+double FastestCleanTimeOfOthers(DbConnection &conn, int test, const PenaltyOwner &owner);
 
 // VmAdmin's ComputePenaltyTime: reads the references only for field codes.
 double ComputePenaltyTime(DbConnection &conn, const ScoringRules &rules, const PenaltyOwner &owner,

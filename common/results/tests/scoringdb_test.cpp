@@ -154,9 +154,9 @@ TEST_P(ScoringDb, SlowestCleanTimeOfARunNumberAndHighestRunNumber)
     storedRun("A", "1", "M1", 2, 2, 60.0, 2);
     storedRun("B", "7", "M7", 1, 2, 48.0);
     storedRun("B", "8", "M8", 1, 2, 50.5);
-    EXPECT_DOUBLE_EQ(GetRallySlowestClassRun(db(), "A", 1), 52.1);
-    EXPECT_DOUBLE_EQ(GetRallySlowestClassRun(db(), "A", 2), 50.5);
-    EXPECT_EQ(GetRallySlowestClassRun(db(), "A", 3), 0.0);
+    EXPECT_DOUBLE_EQ(SlowestCleanRunTime(db(), "A", 1), 52.1);
+    EXPECT_DOUBLE_EQ(SlowestCleanRunTime(db(), "A", 2), 50.5);
+    EXPECT_EQ(SlowestCleanRunTime(db(), "A", 3), 0.0);
     // The highest run number over all courses and classes of the member.
     storedRun("B", "1", "M1", 1, 4, 55.0);
     EXPECT_EQ(GetHighestRunNumber(db(), "M1"), 4);
