@@ -6,6 +6,7 @@
 #include "db/sqlexecutor.h"
 #include "db/stores/announce/announcerstore.h"
 #include "db/stores/driver/driverresultstore.h"
+#include "db/stores/event/eventcolumns.h"
 #include "db/stores/runs/runstore.h"
 #include "db/storesupport.h"
 
@@ -52,26 +53,26 @@ bool ReadStandingsEventRow(DbConnection &conn, StandingsEventRow *out, QString *
     }
     // Normally one row; with more the last one counts.
     const QSqlRecord &e = r.rows.back();
-    auto field = [&e](const char *name) {
-        const QString column = QLatin1String(name);
+    auto field = [&e](QLatin1StringView name) {
+        const QString column = name;
         return RecordsetHasField(e, column) ? e.value(column) : QVariant();
     };
     auto above0 = [](const QVariant &v) { return !IsBlank(v) && NumberOf(v) > 0; };
     StandingsEventRow row;
-    row.eventType = WholeOf(field("Event_Type"));
-    row.style = WholeOf(field("Event_Style"));
-    row.numCourses = WholeOf(field("Event_NumCourses"));
-    row.numRunsPerCourse = WholeOf(field("Event_NumRunsPerCourse"));
-    row.name = TextOf(field("Event_Name"));
-    row.date = TextOf(field("Event_Date"));
-    row.chair = TextOf(field("Event_Chair"));
-    row.client = TextOf(field("Event_Client"));
-    const QVariant cone = field("Event_ConePenality");
-    const QVariant gate = field("Event_GatePenality");
+    row.eventType = WholeOf(field(col::Event::Event_Type));
+    row.style = WholeOf(field(col::Event::Event_Style));
+    row.numCourses = WholeOf(field(col::Event::Event_NumCourses));
+    row.numRunsPerCourse = WholeOf(field(col::Event::Event_NumRunsPerCourse));
+    row.name = TextOf(field(col::Event::Event_Name));
+    row.date = TextOf(field(col::Event::Event_Date));
+    row.chair = TextOf(field(col::Event::Event_Chair));
+    row.client = TextOf(field(col::Event::Event_Client));
+    const QVariant cone = field(col::Event::Event_ConePenality);
+    const QVariant gate = field(col::Event::Event_GatePenality);
     row.conePenalty = IsBlank(cone) ? 2.0 : NumberOf(cone);
     row.gatePenalty = IsBlank(gate) ? 10.0 : NumberOf(gate);
-    row.showDnfTimes = above0(field("Event_ShowDNFTimes"));
-    row.showMissedGates = above0(field("Event_ShowMissedGates"));
+    row.showDnfTimes = above0(field(col::Event::Event_ShowDNFTimes));
+    row.showMissedGates = above0(field(col::Event::Event_ShowMissedGates));
     *out = row;
     return true;
 }
