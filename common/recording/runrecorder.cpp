@@ -1049,12 +1049,11 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, RunTime time, cons
         ok = lockFoundEntrant(row, listed, &entrant, &ahead, &readAhead, &error);
         lastStoreReadAhead_ = readAhead;
         count = 0;
-        // The Penalty cell as the store read it, before a chair's figure
-        // takes its place: the notice tells the same run.
-        PenaltyReading reading;
         if (ok)
             ok = storeFoundRun(row, time, stamp, table, entrant, readAhead ? &ahead : nullptr, &count, &saved,
-                               &stored, &reading, &allRunsMessage, &error);
+                               &stored, &allRunsMessage, &error);
+        // The cell as the store read it, before a chair's figure takes its place.
+        const PenaltyReading reading = ReadPenaltyCell(ev_, row.penalty, row.time);
         if (ok && customer::IsFellmarkChair(ev_.chair) && value > 0) {
             row.penalty = FormatNumber(FellmarkFigure(value), QStringLiteral("0.000"));
             ok = SetFinishPenalty(conn_, table, row.order, row.penalty, &error);
@@ -1135,8 +1134,7 @@ bool RunRecorder::lockFoundEntrant(FinishRow &row, const FinishRow &listed, db::
 // total stored (*stored). *count is the runs the car had before.
 bool RunRecorder::storeFoundRun(FinishRow &row, RunTime time, const QString &stamp, const QString &table,
                                 const db::HeldEntrant &entrant, db::HeldRuns *readRuns, int *count,
-                                RunSaved *saved, bool *stored, PenaltyReading *reading,
-                                QString *allRunsMessage, QString *error)
+                                RunSaved *saved, bool *stored, QString *allRunsMessage, QString *error)
 {
     int runNumber = 0;
     int runsBefore = 0;
@@ -1155,19 +1153,12 @@ bool RunRecorder::storeFoundRun(FinishRow &row, RunTime time, const QString &sta
     const FinishUpdate w = WriteFinishRecord(conn_, ev_, table, FinishRecordOf(row), error);
     if (w == FinishUpdate::Failed)
         return false;
-    // A row that stores no run still has its cell read for the notice.
-    if (w != FinishUpdate::Written) {
-        *reading = ReadPenaltyCell(ev_, row.penalty, row.time);
+    if (w != FinishUpdate::Written)
         return true;
-    }
     RunInput in;
     const RowRun what = RunFromFinishRow(ev_, settings_.showPreRunNum, row, &in, allRunsMessage, runsBefore);
-    if (what != RowRun::Store) {
-        *reading = ReadPenaltyCell(ev_, row.penalty, row.time);
+    if (what != RowRun::Store)
         return true;
-    }
-    reading->mark = in.mark;
-    reading->penaltyText = in.penaltyText;
     in.newRun = true;
     in.held = &held;
     in.entrant = &entrant;

@@ -250,7 +250,7 @@ private:
                           bool *readAhead, QString *error);
     bool storeFoundRun(FinishRow &row, RunTime time, const QString &stamp, const QString &table,
                        const db::HeldEntrant &entrant, db::HeldRuns *readRuns, int *count, RunSaved *saved,
-                       bool *stored, PenaltyReading *reading, QString *allRunsMessage, QString *error);
+                       bool *stored, QString *allRunsMessage, QString *error);
     bool announceFoundRun(StagedAnnounceFile &file, const FinishRow &row, double value, int count,
                           const RunSaved &saved, bool stored, const PenaltyReading &reading, QString *error);
     bool announceInsertedRun(StagedAnnounceFile &file, const FinishRow &row, const RunSaved &saved, QString *error);
