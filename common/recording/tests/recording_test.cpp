@@ -285,6 +285,53 @@ TEST_P(RecordingTest, StagedNoticesOfStoppedDesksArePublishedOrRemovedAtTheNextS
     EXPECT_FALSE(QFileInfo::exists(tmp + QStringLiteral("STR7.9")));
 }
 
+// A desk killed just after it sent its commit leaves a staged notice, and
+// the server finishes that commit on its own, maybe only after the next desk
+// has started and looked for the run: the recovery waits for the commit and
+// publishes the notice, where a read that did not wait found no run and
+// removed the notice of a stored run. SQLite has no commit that outlives the
+// process that made it.
+TEST_P(RecordingTest, AStagedNoticeWhoseCommitTheServerStillFinishesIsPublished)
+{
+    if (engine() == DbEngine::Sqlite)
+        GTEST_SKIP() << "a SQLite commit never outlives its process";
+    const QString tmp = DataFolder::path() + QStringLiteral("/tmp/");
+    RunNotice late;
+    late.classDes = QStringLiteral("STR");
+    late.number = QStringLiteral("7");
+    late.course = 1;
+    late.run = 1;
+    late.raw = late.corrected = late.total = NoticeTimeOf(47.25);
+    late.status = 1;
+    late.c1Best = NoticeTimeOf(47.25);
+    late.c2Best = NoticeTimeOf(10000);
+    late.timeStamp = QStringLiteral("07/04/2026 13:05:09");
+    const QByteArray bytes = AnnounceRecordBytes(late, false);
+    const QString staged = QStringLiteral(".STR7.1.tmp") + QString::number(unusedPid()) + QStringLiteral("-1");
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    ASSERT_TRUE(writeBytes(tmp + staged, bytes));
+
+    std::promise<void> held;
+    std::atomic<bool> inserted{false};
+    std::thread server([&] {
+        // The killed desk's transaction, which the server commits a moment
+        // after the new desk began its recovery.
+        DbConnection c = event().open();
+        SqlTransaction tx(c);
+        inserted = InsertAnnounceRow(c, late);
+        held.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        tx.commit();
+    });
+    held.get_future().wait();
+    reload(); // the desk starts again
+    server.join();
+    ASSERT_TRUE(inserted);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Announce WHERE AN_Number = '7'")), 1);
+    EXPECT_FALSE(QFileInfo::exists(tmp + staged));
+    EXPECT_EQ(readFile(tmp + QStringLiteral("STR7.1")), bytes);
+}
+
 // A staged notice of a stopped desk that another account swaps, between the
 // listing of the folder and the reading, for a link to a file holding a
 // stored run's notice, a pipe, a link to an endless device, a folder or

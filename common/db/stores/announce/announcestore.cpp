@@ -2,6 +2,7 @@
 #include "db/stores/announce/announcestore.h"
 
 #include "core/numformat.h"
+#include "db/connection.h"
 #include "db/sqlexecutor.h"
 #include "db/storesupport.h"
 #include "db/stores/announce/announcecolumns.h"
@@ -78,7 +79,8 @@ bool AnnounceStore::hasNotice(const RunNotice &n, bool *found, QString *error)
         conn_,
         QStringLiteral("SELECT AN_Time, AN_Stat, AN_Cone FROM Announce WHERE AN_ClassDes = ?"
                        " AND AN_Number = ? AND AN_CourseNum = ? AND AN_RunNum = ?"
-                       " AND AN_TimeStamp = ?"),
+                       " AND AN_TimeStamp = ?")
+            + conn_.dialect().forUpdate(),
         {n.classDes, n.number, n.course, n.run, n.timeStamp}, [&](const SqlRowRef &row) {
             if (!seen)
                 seen = NoticeTimeOf(row.value(0).toDouble()) == n.raw

@@ -66,7 +66,10 @@ public:
     bool addNotice(const RunNotice &notice, QString *error = nullptr,
                    const QString &rowAction = QStringLiteral("Update"));
     // *found: whether a row of the notice's class, car number, course, run
-    // and time stamp holds its raw time, status and cones.
+    // and time stamp holds its raw time, status and cones. Where the engine
+    // locks the rows it reads (MariaDB), the read waits for a writer still
+    // holding them: the commit of a desk killed just after it sent it is
+    // finished by the server, not by the desk, and is seen once it is done.
     bool hasNotice(const RunNotice &notice, bool *found, QString *error = nullptr);
 
     // Whether table Announce has the column AN_Processed.
