@@ -83,14 +83,30 @@ Bench &fixture()
     return b;
 }
 
-void readRows(benchmark::State &state, const SqlResult &r, int expected)
+// The floors read what the result list shows, the same eleven columns the
+// search reads, the way it reads them (straight from the engine's row),
+// through an index that finds exactly the rows listed.
+const QString kListedColumns = QStringLiteral(
+    "SELECT d.\"Key\", d.Dr_LName, d.Dr_Name, d.Dr_ZOVA_No, c.MCR_Key, c.MCR_MDR_KEY, c.DR_ClassDes, c.DR_Number,"
+    " c.DR_Car_Make, c.DR_Car_Model, c.DR_Car_Color FROM \"Master Driver\" d INNER JOIN \"Master Car\" c"
+    " ON d.\"Key\" = c.MCR_MDR_KEY");
+
+void readRows(benchmark::State &state, DbConnection &conn, const QString &sql, const QVariantList &binds,
+              int expected)
 {
-    size_t n = 0;
-    for (const QSqlRecord &rec : r.rows)
-        n += size_t(rec.count());
-    if (int(r.rows.size()) != expected)
+    int rows = 0;
+    qint64 keys = 0;
+    QString text;
+    const SqlResult r = ExecuteSqlRowsTyped(conn, sql, binds, [&](const SqlRowRef &row) {
+        ++rows;
+        keys += row.toLongLong(0) + row.toLongLong(4) + row.toLongLong(5);
+        for (int i : {1, 2, 3, 6, 7, 8, 9, 10})
+            text = row.toString(i);
+    });
+    if (!r.ok() || rows != expected)
         state.SkipWithError("the look-up found other rows");
-    benchmark::DoNotOptimize(n);
+    benchmark::DoNotOptimize(keys);
+    benchmark::DoNotOptimize(text);
 }
 
 // Floor 1: the same driver and car rows, by the last name's index (equality).
@@ -98,13 +114,9 @@ void BM_LookUpByLastName(benchmark::State &state)
 {
     Bench &b = fixture();
     for (auto _ : state)
-        readRows(state,
-                 ExecuteSql(b.master,
-                            QStringLiteral("SELECT d.*, c.* FROM \"Master Driver\" d INNER JOIN \"Master Car\" c"
-                                           " ON d.\"Key\" = c.MCR_MDR_KEY WHERE d.Dr_LName = ?"
-                                           " ORDER BY d.\"Key\", c.MCR_Key"),
-                            {QStringLiteral("Smith")}),
-                 kSmiths);
+        readRows(state, b.master,
+                 kListedColumns + QStringLiteral(" WHERE d.Dr_LName = ? ORDER BY d.\"Key\", c.MCR_Key"),
+                 {QStringLiteral("Smith")}, kSmiths);
 }
 
 void BM_SearchByLastName(benchmark::State &state)
@@ -125,13 +137,11 @@ void BM_LookUpByMemberRange(benchmark::State &state)
 {
     Bench &b = fixture();
     for (auto _ : state)
-        readRows(state,
-                 ExecuteSql(b.master,
-                            QStringLiteral("SELECT d.*, c.* FROM \"Master Driver\" d INNER JOIN \"Master Car\" c"
-                                           " ON d.\"Key\" = c.MCR_MDR_KEY WHERE d.Dr_ZOVA_No >= ? AND d.Dr_ZOVA_No < ?"
-                                           " ORDER BY d.Dr_ZOVA_No, d.\"Key\", c.MCR_Key"),
-                            {QStringLiteral("51234"), QStringLiteral("51235")}),
-                 10);
+        readRows(state, b.master,
+                 kListedColumns
+                     + QStringLiteral(" WHERE d.Dr_ZOVA_No >= ? AND d.Dr_ZOVA_No < ?"
+                                      " ORDER BY d.Dr_ZOVA_No, d.\"Key\", c.MCR_Key"),
+                 {QStringLiteral("51234"), QStringLiteral("51235")}, 10);
 }
 
 void BM_SearchByMember(benchmark::State &state)

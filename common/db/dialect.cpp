@@ -14,6 +14,53 @@ QString defaultClause(const ColumnDef &c)
     return c.defaultValue.isEmpty() ? QString() : QStringLiteral(" DEFAULT ") + c.defaultValue;
 }
 
+// LIKE pattern of a prefix, with '!' as the escape character: the wildcard
+// characters of the text match themselves.
+QString likePrefix(const QString &prefix)
+{
+    QString p;
+    for (QChar c : prefix) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('!'))
+            p += QLatin1Char('!');
+        p += c;
+    }
+    return p + QLatin1Char('%');
+}
+
+// SQLite's NOCASE order: the texts' code points with the ASCII capitals read
+// as small letters. The folded prefix is the smallest text that begins with
+// it; the returned text is the smallest above every such text (the last code
+// point raised by one, passing over the capitals and the surrogates, which
+// no folded text holds), or empty when there is none (every code point the
+// highest).
+QString foldAsciiCase(const QString &text)
+{
+    QString t = text;
+    for (QChar &c : t) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + 32);
+    }
+    return t;
+}
+
+QString prefixSuccessor(const QString &folded)
+{
+    QList<uint> points = folded.toUcs4();
+    while (!points.isEmpty()) {
+        uint &c = points.last();
+        if (c < 0x10FFFF) {
+            ++c;
+            if (c >= 'A' && c <= 'Z')
+                c = 'Z' + 1;
+            else if (c >= 0xD800 && c <= 0xDFFF)
+                c = 0xE000;
+            return QString::fromUcs4(reinterpret_cast<const char32_t *>(points.constData()), points.size());
+        }
+        points.removeLast();
+    }
+    return QString();
+}
+
 class SqliteDialect final : public Dialect {
 public:
     DbEngine engine() const override { return DbEngine::Sqlite; }
@@ -82,6 +129,17 @@ public:
         return sql;
     }
 
+    PrefixMatch beginsWith(const QString &column, const QString &prefix) const override
+    {
+        const QString low = foldAsciiCase(prefix);
+        const QString high = prefixSuccessor(low);
+        // The collation named, so that a column of a file made elsewhere
+        // without it still compares so (found then without the index).
+        if (high.isEmpty())
+            return {column + QStringLiteral(" >= ? COLLATE NOCASE"), {low}};
+        return {column + QStringLiteral(" >= ? COLLATE NOCASE AND ") + column + QStringLiteral(" < ? COLLATE NOCASE"),
+                {low, high}};
+    }
     QString forUpdate() const override { return QString(); }
     QString beginWrite() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString writeIsolation() const override { return QString(); }
@@ -161,6 +219,12 @@ public:
                  sets.join(QLatin1Char(',')));
     }
 
+    // The server finds the range of the column's index for a bound pattern
+    // by itself, in the column's own collation.
+    PrefixMatch beginsWith(const QString &column, const QString &prefix) const override
+    {
+        return {column + QStringLiteral(" LIKE ? ESCAPE '!'"), {likePrefix(prefix)}};
+    }
     QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
     QString beginWrite() const override { return QStringLiteral("START TRANSACTION"); }
     // For the next transaction only: a read of a second car's runs after

@@ -4,6 +4,7 @@
 // database. All other SQL of the suite is plain SQL both engines speak.
 
 #include <QString>
+#include <QVariantList>
 
 class QSqlError;
 
@@ -37,6 +38,17 @@ public:
     // updated. Placeholders are positional (?).
     virtual QString upsert(const QString &table, const QStringList &columns,
                            const QStringList &keyColumns) const = 0;
+    // The condition that the text column `column` begins with `prefix`, its
+    // letters compared as the column's collation compares them (ASCII letters
+    // without regard to case; the wildcard characters of LIKE match
+    // themselves), and the values it binds, in order. On SQLite a range of
+    // the column's index: a LIKE with a bound pattern there makes the engine
+    // prepare the statement again at every search.
+    struct PrefixMatch {
+        QString condition;
+        QVariantList binds;
+    };
+    virtual PrefixMatch beginsWith(const QString &column, const QString &prefix) const = 0;
     // " FOR UPDATE" where the engine locks rows read in a transaction, else "".
     virtual QString forUpdate() const = 0;
     // The statement that starts a write transaction.

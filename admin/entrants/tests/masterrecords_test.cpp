@@ -5,6 +5,10 @@
 #include "entrants/masterrecords.h"
 #include "mastertestutil.h"
 
+#include <QRandomGenerator>
+
+#include <set>
+
 using namespace vm;
 using vm::test::addEntrant;
 using vm::test::printTable;
@@ -108,6 +112,88 @@ TEST_P(Master, SearchLinesAndKeys)
     EXPECT_TRUE(dover[0].text.startsWith("Dover, Ben\t" + QString(14, ' ') + "\tS1 #5 Ford Escort Green \t\t"));
     for (const MasterResultLine &l : SearchMasterDatabase(master_, true, "Do"))
         std::cout << "    " << QString(l.text).replace('\t', "<tab>").toStdString() << "\n";
+}
+
+// The search lists exactly the drivers whose last name (or member number)
+// begins with the typed text, letter case ignored for ASCII letters, the
+// wildcard characters of a pattern matching themselves: random names of
+// letters of both cases, digits, the characters on either side of the
+// capitals and small letters ("@", "[", "`", "{"), LIKE's "%", "_" and "!",
+// blanks and, on SQLite, accented letters and a character beyond the
+// 16-bit range, searched by random texts and by beginnings of the names.
+TEST_P(Master, PrefixSearchListsExactlyTheNamesThatBeginWithTheText)
+{
+    QStringList pool = {"a", "b", "s", "A", "B", "S", "z", "Z", "0", "1", "9", "@", "[", "`", "{", "%", "_", "!", " "};
+    if (engine() == DbEngine::Sqlite)
+        pool << QString::fromUtf8("é") << QString::fromUtf8("É") << QString::fromUtf8("\xF0\x9F\x98\x80");
+    const quint32 seed = 20261228;
+    QRandomGenerator random(seed);
+    auto text = [&](int shortest, int longest) {
+        QString t;
+        const int n = shortest + int(random.bounded(longest - shortest + 1));
+        for (int i = 0; i < n; ++i)
+            t += pool[int(random.bounded(qsizetype(pool.size())))];
+        return t;
+    };
+    auto fold = [](const QString &t) {
+        QString f = t;
+        for (QChar &c : f) {
+            if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+                c = QChar(c.unicode() + 32);
+        }
+        return f;
+    };
+    db::MasterStore store(master_);
+    struct Named {
+        qint64 key;
+        QString lastName, member;
+        size_t cars;
+    };
+    // The fixture's drivers (Dover without a member number, Doe with two cars).
+    std::vector<Named> named = {{xyz_, "Xyz", "12345", 1}, {doe_, "Doe", "777", 2}, {dover_, "Dover", QString(), 1}};
+    for (int i = 0; i < 150; ++i) {
+        db::MasterDriverRecord d;
+        d.lastName = text(1, 5);
+        d.name = QStringLiteral("F");
+        d.memberId = text(1, 4);
+        d.kasMember = -1;
+        ASSERT_TRUE(store.insertDriver(d));
+        db::MasterCarRecord c;
+        c.driverKey = d.key;
+        c.classDes = QStringLiteral("S1");
+        c.number = QString::number(i + 1);
+        ASSERT_TRUE(store.insertCar(c));
+        named.push_back({d.key, d.lastName, d.memberId, 1});
+    }
+    std::vector<QString> prefixes;
+    for (int i = 0; i < 60; ++i)
+        prefixes.push_back(text(1, 3));
+    for (int i = 0; i < 60; ++i) {
+        const Named &n = named[3 + size_t(random.bounded(int(named.size()) - 3))];
+        const QString &whole = i % 2 ? n.lastName : n.member;
+        prefixes.push_back(whole.left(1 + int(random.bounded(qsizetype(whole.size())))));
+    }
+    for (bool byLastName : {true, false}) {
+        for (const QString &prefix : prefixes) {
+            std::set<qint64> expected;
+            size_t pairs = 0;
+            for (const Named &n : named) {
+                const QString &whole = byLastName ? n.lastName : n.member;
+                if (!whole.isNull() && fold(whole).startsWith(fold(prefix))) {
+                    expected.insert(n.key);
+                    pairs += n.cars;
+                }
+            }
+            QVector<db::MasterPair> found;
+            ASSERT_TRUE(store.search(byLastName, prefix, 1000, &found));
+            std::set<qint64> keys;
+            for (const db::MasterPair &p : found)
+                keys.insert(p.driver.key);
+            EXPECT_EQ(keys, expected) << "seed " << seed << (byLastName ? ", last name " : ", member ")
+                                      << prefix.toStdString();
+            EXPECT_EQ(size_t(found.size()), pairs) << prefix.toStdString();
+        }
+    }
 }
 
 TEST_P(Master, RegisterIntoTheEvent)

@@ -113,19 +113,6 @@ QVariantList carValues(const MasterCarRecord &c)
             v(c.makers[2]), v(c.makers[3]), v(c.makers[4]), v(c.makers[5]), v(c.makers[6]), v(c.tireDia)};
 }
 
-// LIKE pattern of a prefix: the wildcard characters of the text match
-// themselves.
-QString likePrefix(const QString &prefix)
-{
-    QString p;
-    for (QChar c : prefix) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('!'))
-            p += QLatin1Char('!');
-        p += c;
-    }
-    return p + QLatin1Char('%');
-}
-
 // Inserts one row and gives its key: the engine's last insert id, else the
 // highest key of the table.
 bool insertRow(DbConnection &conn, const QString &table, const QString &keyColumn, const QStringList &cols,
@@ -175,25 +162,42 @@ bool MasterStore::hasKasExp()
 bool MasterStore::search(bool byLastName, const QString &prefix, int limit, QVector<MasterPair> *out, QString *error)
 {
     const QString column = byLastName ? QStringLiteral("d.Dr_LName") : QStringLiteral("d.Dr_ZOVA_No");
-    std::optional<Columns> cols;
-    int taken = 0;
-    return ReadRows(conn_,
-                    QStringLiteral("SELECT d.\"Key\", d.Dr_LName, d.Dr_Name, d.Dr_ZOVA_No, c.MCR_Key, c.MCR_MDR_KEY,"
-                                   " c.DR_ClassDes, c.DR_Number, c.DR_Car_Make, c.DR_Car_Model,"
-                                   " c.DR_Car_Color FROM ")
-                        + kDriverTable + QStringLiteral(" d INNER JOIN ")
-                        + kCarTable + QStringLiteral(" c ON d.\"Key\" = c.MCR_MDR_KEY WHERE ") + column
-                        + QStringLiteral(" LIKE ? ESCAPE '!' ORDER BY ") + column
-                        + QStringLiteral(", d.\"Key\", c.MCR_Key LIMIT ?"),
-                    {likePrefix(prefix), qMax(limit, 0)}, out, error,
-                    [&](const QSqlRecord &row) -> std::optional<MasterPair> {
-                        if (taken >= limit)
-                            return std::nullopt;
-                        ++taken;
-                        if (!cols)
-                            cols.emplace(row);
-                        return MasterPair{driverFrom(row, *cols), carFrom(row, *cols)};
-                    });
+    out->clear();
+    Dialect::PrefixMatch match = conn_.dialect().beginsWith(column, prefix);
+    match.binds << qMax(limit, 0);
+    // The columns the result list shows, read by their place in the select
+    // list, straight from the engine's row; every other field stays empty,
+    // as a record read without that column.
+    const SqlResult r = ExecuteSqlRowsTyped(
+        conn_,
+        QStringLiteral("SELECT d.\"Key\", d.Dr_LName, d.Dr_Name, d.Dr_ZOVA_No, c.MCR_Key, c.MCR_MDR_KEY,"
+                       " c.DR_ClassDes, c.DR_Number, c.DR_Car_Make, c.DR_Car_Model,"
+                       " c.DR_Car_Color FROM ")
+            + kDriverTable + QStringLiteral(" d INNER JOIN ") + kCarTable
+            + QStringLiteral(" c ON d.\"Key\" = c.MCR_MDR_KEY WHERE ") + match.condition
+            + QStringLiteral(" ORDER BY ") + column + QStringLiteral(", d.\"Key\", c.MCR_Key LIMIT ?"),
+        match.binds, [&](const SqlRowRef &row) {
+            if (out->size() >= limit)
+                return;
+            MasterPair p;
+            p.driver.key = row.toLongLong(0);
+            p.driver.lastName = row.toString(1);
+            p.driver.name = row.toString(2);
+            p.driver.memberId = row.toString(3);
+            p.car.key = row.toLongLong(4);
+            p.car.driverKey = row.toLongLong(5);
+            p.car.classDes = row.toString(6);
+            p.car.number = row.toString(7);
+            p.car.carMake = row.toString(8);
+            p.car.carModel = row.toString(9);
+            p.car.carColor = row.toString(10);
+            out->append(std::move(p));
+        });
+    if (Failed(r, error)) {
+        out->clear();
+        return false;
+    }
+    return true;
 }
 
 std::optional<MasterDriverRecord> MasterStore::driver(qint64 key, QString *error)
