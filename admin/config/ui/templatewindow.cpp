@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -161,6 +162,19 @@ DlgModifyClassTemplate::DlgModifyClassTemplate(ClassTemplateEditor &editor, QWid
     : QDialog(parent), ui_(new Ui::dlgModifyClassTemplate), editor_(editor)
 {
     ui_->setupUi(this);
+    // The "Updating" panel stands over the middle of the grid while a save
+    // runs, not in the layout.
+    ui_->templateLayout->removeWidget(ui_->pbUpdateMsg);
+    {
+        QFont f = ui_->pbUpdateMsg->font();
+        f.setPointSizeF(18);
+        f.setBold(true);
+        ui_->pbUpdateMsg->setFont(f);
+        ui_->pbUpdateMsg->setAutoFillBackground(true);
+        ui_->pbUpdateMsg->setBackgroundRole(QPalette::Window);
+        ui_->pbUpdateMsg->hide();
+    }
+    editor_.setUpdatingNotice([this](bool on) { ShowUpdatingNotice(on); });
     input_ = [this](const QString &title, const QString &prompt, const QString &value) {
         return QInputDialog::getText(this, title, prompt, QLineEdit::Normal, value);
     };
@@ -310,8 +324,17 @@ bool DlgModifyClassTemplate::eventFilter(QObject *watched, QEvent *event)
 
 void DlgModifyClassTemplate::ShowUpdatingNotice(bool on)
 {
-    ui_->pbUpdateMsg->setVisible(on);
-    ui_->pbUpdateMsg->repaint();
+    QLabel *panel = ui_->pbUpdateMsg;
+    if (on) {
+        panel->resize(panel->sizeHint() + QSize(48, 24));
+        const QRect grid = ui_->fgClass->geometry();
+        panel->move(grid.center() - QPoint(panel->width() / 2, panel->height() / 2));
+        panel->raise();
+    }
+    panel->setVisible(on);
+    // The panel is drawn before the save goes on; what the user does
+    // meanwhile waits for the save.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void DlgModifyClassTemplate::EditTemplateClass(int mode)
@@ -327,10 +350,19 @@ void DlgModifyClassTemplate::EditTemplateClass(int mode)
         d.lbCurClassList->addItem(o);
     for (const TemplateCategoryEntry &c : editor_.categories())
         d.cbCategory->addItem(c.name, c.number);
-    if (mode == 1)
+    if (mode == 1) {
         d.cbCategory->setCurrentIndex(d.cbCategory->count() > 0 ? 0 : -1);
-    else
-        d.cbCategory->setCurrentIndex(d.cbCategory->findData(int(RoundToInteger(Val(cur[kCatNum])))));
+    } else {
+        // The first entry whose number is the numeric value of "Cat Num";
+        // none selected when no number matches.
+        d.cbCategory->setCurrentIndex(-1);
+        for (int i = 0; i < d.cbCategory->count(); ++i) {
+            if (d.cbCategory->itemData(i).toDouble() == Val(cur[kCatNum])) {
+                d.cbCategory->setCurrentIndex(i);
+                break;
+            }
+        }
+    }
     d.cbScoringType->setCurrentIndex(mode == 1 ? 0 : d.cbScoringType->findText(cur[kScoring]));
     if (d.cbScoringType->currentIndex() < 0)
         d.cbScoringType->setCurrentIndex(0);
@@ -367,11 +399,7 @@ void DlgModifyClassTemplate::EditTemplateClass(int mode)
 
 void DlgModifyClassTemplate::closeEvent(QCloseEvent *event)
 {
-    if (editor_.modified())
-        ShowUpdatingNotice(true);
-    const bool closing = editor_.close();
-    ShowUpdatingNotice(false);
-    if (closing)
+    if (editor_.close())
         event->accept();
     else
         event->ignore();
