@@ -191,7 +191,7 @@ bool ClassTemplateEditor::chooseTemplate(int position)
         }
     }
     runsColumn_ = TemplateHasMaxRunsToCount(position);
-    LoadClassTemplate(eventTypesPresent() ? chosen : QStringLiteral("Standard"), baseFileFor(position));
+    lastLoadRead_ = LoadClassTemplate(eventTypesPresent() ? chosen : QStringLiteral("Standard"), baseFileFor(position));
     currentName_ = chosen;
     currentPosition_ = position;
     return true;

@@ -72,6 +72,9 @@ public:
     // False when the save of the modified template failed: the edits stay
     // and the current template stays chosen.
     bool chooseTemplate(int position);
+    // Whether the last choice read its template (else the list and grid
+    // kept what they held).
+    bool lastLoadRead() const { return lastLoadRead_; }
     bool TemplateHasMaxRunsToCount(int position);
     bool LoadClassTemplate(const QString &templateName, const QString &baseFile);
     // Shows the "Updating" notice at its start and hides it at its end.
@@ -129,6 +132,7 @@ private:
     QString currentName_;
     int currentPosition_ = 0;
     std::function<void(bool)> updatingNotice_;
+    bool lastLoadRead_ = false;
 };
 
 } // namespace vm::config

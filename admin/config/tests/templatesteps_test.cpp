@@ -381,8 +381,10 @@ TEST_F(TemplateStepsTest, AMissingBaseFileIsReportedByTheTemplatesName)
     ASSERT_EQ(w.ui().cbEventType->count(), 3);
     const QStringList before = column(w.ui().fgClass, kClass);
     const QStringList categoriesBefore = names(w.ui().lbCategories);
+    w.ui().lbCategories->setCurrentRow(1);
     w.ui().cbEventType->setCurrentIndex(2);
     Q_EMIT w.ui().cbEventType->activated(2);
+    EXPECT_EQ(w.ui().lbCategories->currentRow(), 1) << "the list kept is kept with its selection";
     EXPECT_EQ(messages_.messages,
               QStringList({"Cannot find class template Lost", "Cannot find class template Lost"}));
     EXPECT_EQ(column(w.ui().fgClass, kClass), before);
@@ -447,7 +449,9 @@ TEST_F(TemplateStepsTest, SwitchingWithNoDiscardsAndChoosingTheShownTemplateRelo
     // the mark kept.
     ASSERT_EQ(editor.MoveTemplateClassRow(0, false), 1);
     ASSERT_TRUE(inBase(QStringLiteral("UPDATE Classes SET Class_Name = 'From the file' WHERE Class_Designation = 'S1'")).ok());
+    w.ui().lbCategories->setCurrentRow(2);
     Q_EMIT w.ui().cbEventType->activated(0);
+    EXPECT_EQ(w.ui().lbCategories->currentRow(), -1) << "a list read anew has nothing selected";
     EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(u'|').toStdString();
     EXPECT_EQ(column(w.ui().fgClass, kClass), autocross);
     EXPECT_EQ(w.ui().fgClass->item(0, kName)->text(), QStringLiteral("From the file"));
@@ -583,9 +587,13 @@ TEST_F(TemplateStepsTest, CategoriesAddRemoveRenameAndMoveAroundOther)
     // classes S1 S2 P1 M1 PAX S1L N are in 0 0 1 2 3 4 5.
     ASSERT_EQ(catNums(), QStringList({"0", "0", "1", "2", "3", "4", "5"}));
 
-    // Added after a selected entry: the later categories' classes move up
-    // one and the selection stays.
+    // A class command keeps the category selected; added after a selected
+    // entry, the later categories' classes move up one and the selection
+    // stays.
     ui.lbCategories->setCurrentRow(1);
+    g->setCurrentCell(0, kClass);
+    ui.cmdDown->click();
+    EXPECT_EQ(ui.lbCategories->currentRow(), 1);
     answer = QStringLiteral("Vintage");
     ui.cmdCatAdd->click();
     EXPECT_EQ(names(ui.lbCategories), QStringList({"Street", "Prepared", "Vintage", "Modified", "Index", "Ladies", "Other"}));

@@ -187,6 +187,8 @@ DlgModifyClassTemplate::DlgModifyClassTemplate(ClassTemplateEditor &editor, QWid
     connect(ui_->cbEventType, &QComboBox::activated, this, [this](int position) {
         if (!editor_.chooseTemplate(position))
             ui_->cbEventType->setCurrentIndex(editor_.currentPosition()); // the unsaved edits stay shown
+        else if (editor_.lastLoadRead())
+            ui_->lbCategories->setCurrentRow(-1); // a list read anew has no entry selected
         draw();
     });
     connect(ui_->fgClass, &QTableWidget::cellDoubleClicked, this, [this] { EditTemplateClass(0); });
@@ -238,8 +240,10 @@ DlgModifyClassTemplate::DlgModifyClassTemplate(ClassTemplateEditor &editor, QWid
             moveTo = dlg.ui().cbCategory->currentText();
             moveNumber = dlg.ui().cbCategory->currentData().toInt();
         }
-        editor_.removeCategory(selected, moveTo, moveNumber, used);
+        const bool removed = editor_.removeCategory(selected, moveTo, moveNumber, used);
         draw();
+        if (removed)
+            ui_->lbCategories->setCurrentRow(-1); // the removed entry was the selected one
     });
     connect(ui_->lbCategories, &QListWidget::itemDoubleClicked, this, [this] {
         const int selected = ui_->lbCategories->currentRow();
@@ -274,9 +278,13 @@ DlgModifyClassTemplate::~DlgModifyClassTemplate() { delete ui_; }
 void DlgModifyClassTemplate::draw()
 {
     const int currentClass = ui_->fgClass->currentRow();
+    // The category list keeps its selection across a redraw.
+    const int currentCategory = ui_->lbCategories->currentRow();
     ui_->lbCategories->clear();
     for (const TemplateCategoryEntry &c : editor_.categories())
         ui_->lbCategories->addItem(c.name);
+    if (currentCategory >= 0 && currentCategory < ui_->lbCategories->count())
+        ui_->lbCategories->setCurrentRow(currentCategory);
     QTableWidget *g = ui_->fgClass;
     g->clearContents();
     g->setHorizontalHeaderLabels(editor_.headers());
