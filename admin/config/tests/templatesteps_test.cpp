@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTest>
 #include <cmath>
 #include <functional>
 
@@ -711,6 +712,12 @@ TEST_F(TemplateStepsTest, ClosingWithTheMarkAndCancelKeepsTheWindowAndTheEdits)
     EXPECT_TRUE(editor.modified());
     EXPECT_EQ(column(w.ui().fgClass, kClass).mid(0, 2), QStringList({"S2", "S1"}));
     EXPECT_EQ(messages_.messages, QStringList({"Template has been modified.  Save?"}));
+    // Escape asks the same; Cancel again keeps it all.
+    messages_.answers = {Answer::Cancel};
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(editor.modified());
+    EXPECT_EQ(messages_.messages.size(), 2);
     // No: closes without writing, the mark cleared.
     messages_.answers = {Answer::No};
     EXPECT_TRUE(w.close());

@@ -405,6 +405,12 @@ void DlgModifyClassTemplate::EditTemplateClass(int mode)
     selectRow(written);
 }
 
+void DlgModifyClassTemplate::reject()
+{
+    if (editor_.close())
+        QDialog::reject();
+}
+
 void DlgModifyClassTemplate::closeEvent(QCloseEvent *event)
 {
     if (editor_.close())
