@@ -29,9 +29,10 @@ QString format3(const QString &text)
     return isNumeric(text) ? FormatNumber(TrimBlanks(text).toDouble(), QStringLiteral("0.000")) : text;
 }
 
+// A field read as text (Null: an empty text), formatted "0.000".
 QString format3(const QVariant &v)
 {
-    return v.isNull() ? FormatNumber(0, QStringLiteral("0.000")) : format3(v.toString());
+    return format3(v.toString());
 }
 
 } // namespace
@@ -190,7 +191,7 @@ bool ClassTemplateEditor::chooseTemplate(int position)
         }
     }
     runsColumn_ = TemplateHasMaxRunsToCount(position);
-    LoadClassTemplate(eventTypesPresent() ? chosen : QStringLiteral("Standard"), baseFileFor(position));
+    lastLoadRead_ = LoadClassTemplate(eventTypesPresent() ? chosen : QStringLiteral("Standard"), baseFileFor(position));
     currentName_ = chosen;
     currentPosition_ = position;
     return true;
@@ -246,7 +247,7 @@ bool ClassTemplateEditor::LoadClassTemplate(const QString &templateName, const Q
         row[kIndex] = (c.scoring == 0 || c.scoring == 99) ? format3(c.storedIndex) : QStringLiteral("-");
         row[kScoring] = ScoringTypeName(c.scoring);
         row[kCatName] = c.categoryName;
-        row[kCatNum] = NumberText(c.category);
+        row[kCatNum] = c.storedCategory.toString();
         if (c.scoring == 1)
             row[kIndexAdj] = format3(c.storedIndexAdjustment);
         else if (c.scoring == 0 || c.scoring == 99)
@@ -264,27 +265,35 @@ bool ClassTemplateEditor::LoadClassTemplate(const QString &templateName, const Q
     return true;
 }
 
+void ClassTemplateEditor::ShowUpdatingNotice(bool on)
+{
+    if (updatingNotice_)
+        updatingNotice_(on);
+}
+
 bool ClassTemplateEditor::SaveClassTemplate(const QString &templateName, int position)
 {
+    ShowUpdatingNotice(true);
+    // A base file that cannot be found or opened: the message, then the
+    // notice goes; nothing was written.
+    auto notOpened = [this](const QString &message) {
+        showMessage(message);
+        ShowUpdatingNotice(false);
+        return false;
+    };
     // The save goes into the data folder's copy of the base file (made from
     // the shipped one the first time), which new events are then made from.
     const QString baseFile = baseFileFor(position);
-    if (baseFile.isEmpty() || !QFileInfo::exists(pathOf(baseFile))) {
-        showMessage(QStringLiteral("Cannot find class template ") + templateName);
-        return false;
-    }
+    if (baseFile.isEmpty() || !QFileInfo::exists(pathOf(baseFile)))
+        return notOpened(QStringLiteral("Cannot find class template ") + templateName);
     QString copyError;
     const QString path = DataFolder::writableCopy(baseFile, &copyError);
-    if (path.isEmpty()) {
-        showMessage(QStringLiteral("Cannot open class template ") + templateName + QStringLiteral(": ") + copyError);
-        return false;
-    }
+    if (path.isEmpty())
+        return notOpened(QStringLiteral("Cannot open class template ") + templateName + QStringLiteral(": ") + copyError);
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
     OpenResult r = OpenJetConnection(path);
-    if (!r.conn.isOpen()) {
-        showMessage(QStringLiteral("Cannot open class template ") + templateName);
-        return false;
-    }
+    if (!r.conn.isOpen())
+        return notOpened(QStringLiteral("Cannot open class template ") + templateName);
     db::TemplateStore store(r.conn);
     const bool withRuns = store.hasMaxRunsColumn();
     db::TemplateContent t;
@@ -305,9 +314,27 @@ bool ClassTemplateEditor::SaveClassTemplate(const QString &templateName, int pos
             c.maxRunsToCount = static_cast<int>(RoundToInteger(Val(row[kRunsCount])));
         t.classes.push_back(c);
     }
-    const TxResult tx = store.write(t, withRuns && runsColumn_);
+    db::TemplateWriteFailure failure = db::TemplateWriteFailure::None;
+    const TxResult tx = store.write(t, withRuns && runsColumn_, &failure);
+    r.conn.close();
+    ShowUpdatingNotice(false);
     if (!tx.committed()) {
-        showMessage(QStringLiteral("Error updating class template ") + templateName + QStringLiteral(": ") + tx.error);
+        switch (failure) {
+        case db::TemplateWriteFailure::ClassesRemain:
+            showMessage(QStringLiteral("Error updating class template"));
+            break;
+        case db::TemplateWriteFailure::CategoriesRemain:
+            showMessage(QStringLiteral("Error updating class/category template"));
+            break;
+        case db::TemplateWriteFailure::RowRefused:
+            // The row the database refused, by name: nothing of the save was
+            // stored.
+            showMessage(QStringLiteral("Error updating class template ") + templateName + QStringLiteral(": ") + tx.error);
+            break;
+        default:
+            showMessage(QStringLiteral("error"));
+            break;
+        }
         return false;
     }
     modified_ = false;

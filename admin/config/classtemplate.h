@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVector>
 #include <array>
+#include <functional>
 
 namespace vm {
 struct OpenResult;
@@ -71,9 +72,15 @@ public:
     // False when the save of the modified template failed: the edits stay
     // and the current template stays chosen.
     bool chooseTemplate(int position);
+    // Whether the last choice read its template (else the list and grid
+    // kept what they held).
+    bool lastLoadRead() const { return lastLoadRead_; }
     bool TemplateHasMaxRunsToCount(int position);
     bool LoadClassTemplate(const QString &templateName, const QString &baseFile);
+    // Shows the "Updating" notice at its start and hides it at its end.
     bool SaveClassTemplate(const QString &templateName, int position);
+    // The window's "Updating" notice (true shows it, false hides it).
+    void setUpdatingNotice(std::function<void(bool)> notice) { updatingNotice_ = std::move(notice); }
     // A request to close; false keeps the window open.
     bool close();
 
@@ -116,6 +123,7 @@ private:
     // "Cannot open class template <name>".
     bool OpenClassTemplate(const QString &templateName, const QString &baseFile, OpenResult *out) const;
     bool eventTypesPresent() const;
+    void ShowUpdatingNotice(bool on);
 
     QVector<TemplateCategoryEntry> categories_;
     QVector<TemplateRow> rows_;
@@ -123,6 +131,8 @@ private:
     bool runsColumn_ = false;
     QString currentName_;
     int currentPosition_ = 0;
+    std::function<void(bool)> updatingNotice_;
+    bool lastLoadRead_ = false;
 };
 
 } // namespace vm::config

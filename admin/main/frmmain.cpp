@@ -491,9 +491,11 @@ void FrmMain::checkForUpdateAtStartUp()
 
 void FrmMain::inboxBusy(bool running)
 {
-    // While a pass runs the status list is greyed and the tree and menus
-    // take no commands.
-    ui_->lstStatus->setEnabled(!running);
+    // While a pass runs the status list is light grey and the tree and
+    // menus take no commands.
+    QPalette p = ui_->lstStatus->palette();
+    p.setColor(QPalette::Base, running ? QColor(225, 225, 225) : QColor(Qt::white));
+    ui_->lstStatus->setPalette(p);
     ui_->tvwClassDriver->setEnabled(!running);
     menuBar()->setEnabled(!running);
     drawStatusList();
@@ -693,14 +695,22 @@ void FrmMain::openSelectedDriver()
 {
     AdminController &c = controller_;
     const int remembered = c.state().defaultDisplayForm;
+    // A class opens only in the entrant window (for a new entrant): for this
+    // call the display setting is the entrant window's.
+    const int node = c.selectedNode();
+    if (node >= 0 && node < c.tree().nodes().size() && c.tree().nodes().at(node).tag == ClassNode)
+        c.state().defaultDisplayForm = 1;
     ui_->tvwClassDriver->setEnabled(false);
-    const int window = c.windowForSelectedNode(nodeVisible(c.selectedNode()));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int window = c.windowForSelectedNode(nodeVisible(node));
+    QApplication::restoreOverrideCursor();
     // The entrant window (a class node: a new entrant of the class) and the time editors.
     if (window == 1)
         OpenDriverEntryForm();
     else if (window == 2)
         OpenTimeEntryForm();
     ui_->tvwClassDriver->setEnabled(true);
+    QCoreApplication::processEvents();
     c.state().defaultDisplayForm = remembered;
 }
 

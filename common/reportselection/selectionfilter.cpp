@@ -2,6 +2,7 @@
 #include "selectionfilter.h"
 
 #include "core/numformat.h"
+#include "db/eventsettings.h"
 #include "db/schema.h"
 
 namespace vm::reportselection {
@@ -400,10 +401,11 @@ bool AddClassToPrintList(QStringList &printList, int nodeTag, const QString &nod
         return false;
     QString d = nodeText;
     if (d.contains(u'('))
-        d = d.left(d.indexOf(u'(')).trimmed();
+        d = TrimBlanks(d.left(d.indexOf(u'(')));
     if (d.contains(u'['))
-        d = d.left(d.indexOf(u'[')).trimmed();
-    d = d.trimmed();
+        d = TrimBlanks(d.left(d.indexOf(u'[')));
+    // A class without entrants has no "[n drivers]": its blanks go too.
+    d = TrimBlanks(d);
     if (printList.contains(d, Qt::CaseSensitive))
         return false;
     printList << d;

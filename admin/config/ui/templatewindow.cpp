@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -161,6 +162,19 @@ DlgModifyClassTemplate::DlgModifyClassTemplate(ClassTemplateEditor &editor, QWid
     : QDialog(parent), ui_(new Ui::dlgModifyClassTemplate), editor_(editor)
 {
     ui_->setupUi(this);
+    // The "Updating" panel stands over the middle of the grid while a save
+    // runs, not in the layout.
+    ui_->templateLayout->removeWidget(ui_->pbUpdateMsg);
+    {
+        QFont f = ui_->pbUpdateMsg->font();
+        f.setPointSizeF(18);
+        f.setBold(true);
+        ui_->pbUpdateMsg->setFont(f);
+        ui_->pbUpdateMsg->setAutoFillBackground(true);
+        ui_->pbUpdateMsg->setBackgroundRole(QPalette::Window);
+        ui_->pbUpdateMsg->hide();
+    }
+    editor_.setUpdatingNotice([this](bool on) { ShowUpdatingNotice(on); });
     input_ = [this](const QString &title, const QString &prompt, const QString &value) {
         return QInputDialog::getText(this, title, prompt, QLineEdit::Normal, value);
     };
@@ -173,6 +187,8 @@ DlgModifyClassTemplate::DlgModifyClassTemplate(ClassTemplateEditor &editor, QWid
     connect(ui_->cbEventType, &QComboBox::activated, this, [this](int position) {
         if (!editor_.chooseTemplate(position))
             ui_->cbEventType->setCurrentIndex(editor_.currentPosition()); // the unsaved edits stay shown
+        else if (editor_.lastLoadRead())
+            ui_->lbCategories->setCurrentRow(-1); // a list read anew has no entry selected
         draw();
     });
     connect(ui_->fgClass, &QTableWidget::cellDoubleClicked, this, [this] { EditTemplateClass(0); });
@@ -224,8 +240,10 @@ DlgModifyClassTemplate::DlgModifyClassTemplate(ClassTemplateEditor &editor, QWid
             moveTo = dlg.ui().cbCategory->currentText();
             moveNumber = dlg.ui().cbCategory->currentData().toInt();
         }
-        editor_.removeCategory(selected, moveTo, moveNumber, used);
+        const bool removed = editor_.removeCategory(selected, moveTo, moveNumber, used);
         draw();
+        if (removed)
+            ui_->lbCategories->setCurrentRow(-1); // the removed entry was the selected one
     });
     connect(ui_->lbCategories, &QListWidget::itemDoubleClicked, this, [this] {
         const int selected = ui_->lbCategories->currentRow();
@@ -260,9 +278,13 @@ DlgModifyClassTemplate::~DlgModifyClassTemplate() { delete ui_; }
 void DlgModifyClassTemplate::draw()
 {
     const int currentClass = ui_->fgClass->currentRow();
+    // The category list keeps its selection across a redraw.
+    const int currentCategory = ui_->lbCategories->currentRow();
     ui_->lbCategories->clear();
     for (const TemplateCategoryEntry &c : editor_.categories())
         ui_->lbCategories->addItem(c.name);
+    if (currentCategory >= 0 && currentCategory < ui_->lbCategories->count())
+        ui_->lbCategories->setCurrentRow(currentCategory);
     QTableWidget *g = ui_->fgClass;
     g->clearContents();
     g->setHorizontalHeaderLabels(editor_.headers());
@@ -310,8 +332,17 @@ bool DlgModifyClassTemplate::eventFilter(QObject *watched, QEvent *event)
 
 void DlgModifyClassTemplate::ShowUpdatingNotice(bool on)
 {
-    ui_->pbUpdateMsg->setVisible(on);
-    ui_->pbUpdateMsg->repaint();
+    QLabel *panel = ui_->pbUpdateMsg;
+    if (on) {
+        panel->resize(panel->sizeHint() + QSize(48, 24));
+        const QRect grid = ui_->fgClass->geometry();
+        panel->move(grid.center() - QPoint(panel->width() / 2, panel->height() / 2));
+        panel->raise();
+    }
+    panel->setVisible(on);
+    // The panel is drawn before the save goes on; what the user does
+    // meanwhile waits for the save.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void DlgModifyClassTemplate::EditTemplateClass(int mode)
@@ -327,10 +358,19 @@ void DlgModifyClassTemplate::EditTemplateClass(int mode)
         d.lbCurClassList->addItem(o);
     for (const TemplateCategoryEntry &c : editor_.categories())
         d.cbCategory->addItem(c.name, c.number);
-    if (mode == 1)
+    if (mode == 1) {
         d.cbCategory->setCurrentIndex(d.cbCategory->count() > 0 ? 0 : -1);
-    else
-        d.cbCategory->setCurrentIndex(d.cbCategory->findData(int(RoundToInteger(Val(cur[kCatNum])))));
+    } else {
+        // The first entry whose number is the numeric value of "Cat Num";
+        // none selected when no number matches.
+        d.cbCategory->setCurrentIndex(-1);
+        for (int i = 0; i < d.cbCategory->count(); ++i) {
+            if (d.cbCategory->itemData(i).toDouble() == Val(cur[kCatNum])) {
+                d.cbCategory->setCurrentIndex(i);
+                break;
+            }
+        }
+    }
     d.cbScoringType->setCurrentIndex(mode == 1 ? 0 : d.cbScoringType->findText(cur[kScoring]));
     if (d.cbScoringType->currentIndex() < 0)
         d.cbScoringType->setCurrentIndex(0);
@@ -365,13 +405,15 @@ void DlgModifyClassTemplate::EditTemplateClass(int mode)
     selectRow(written);
 }
 
+void DlgModifyClassTemplate::reject()
+{
+    if (editor_.close())
+        QDialog::reject();
+}
+
 void DlgModifyClassTemplate::closeEvent(QCloseEvent *event)
 {
-    if (editor_.modified())
-        ShowUpdatingNotice(true);
-    const bool closing = editor_.close();
-    ShowUpdatingNotice(false);
-    if (closing)
+    if (editor_.close())
         event->accept();
     else
         event->ignore();

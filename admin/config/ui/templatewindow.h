@@ -69,6 +69,9 @@ public:
 
     void draw();
     void EditTemplateClass(int mode);
+    // Escape closes the window as Close does: a modified template is asked
+    // about first.
+    void reject() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -68,17 +68,11 @@ int PrintCommands::printFromList(bool entrants)
 bool PrintCommands::dropOnPrintList(const QString &key)
 {
     const int index = s_.tree().find(key);
-    if (index < 0 || s_.tree().nodes().at(index).tag != ClassNode)
+    if (index < 0)
         return false;
-    QString text = s_.tree().nodes().at(index).text;
-    if (text.contains(QLatin1Char('(')))
-        text = text.left(text.indexOf(QLatin1Char('('))).trimmed();
-    if (text.contains(QLatin1Char('[')))
-        text = text.left(text.indexOf(QLatin1Char('['))).trimmed();
-    text = text.trimmed();
-    if (printList_.contains(text))
+    const TreeNode &node = s_.tree().nodes().at(index);
+    if (!reportselection::AddClassToPrintList(printList_, node.tag, node.text))
         return false;
-    printList_ << text;
     printOptionsEnabled_ = true;
     printHintVisible_ = true;
     return true;

@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -109,6 +110,46 @@ TEST_P(AdminCommands, InboxTimerFollowsTheMinutesSetting)
     controller_->profile().replaceText(QStringLiteral("[APP_SETTINGS]\r\nLoadFTPEntrantsMins=0\r\n"));
     ASSERT_TRUE(openFixtureEvent());
     EXPECT_FALSE(window_->inboxTimer()->isActive());
+}
+
+// A pass of the inbox: the status list is light grey (225, 225, 225) and
+// the tree disabled while it runs, white and enabled after; a site that
+// takes no connection is named with the user and the folder (one trailing
+// "/" dropped), never with the password.
+TEST_P(AdminCommands, AnInboxPassGreysTheStatusListAndNamesTheSiteItCouldNotReach)
+{
+    controller_->profile().replaceText(QStringLiteral(
+        "[APP_SETTINGS]\r\nLoadFTPEntrantsMins=0.5\r\nFTPSite=127.0.0.1:1\r\nFTPUser=club\r\n"
+        "FTPPassword=pass-secret\r\nFTPEntryDir=incoming/\r\n"));
+    ASSERT_TRUE(openFixtureEvent());
+    Ui::FrmMain &ui = window_->ui();
+    const int linesBefore = ui.lstStatus->count();
+    ASSERT_TRUE(controller_->registration().inboxTick());
+    EXPECT_EQ(ui.lstStatus->palette().color(QPalette::Base), QColor(225, 225, 225));
+    EXPECT_FALSE(ui.tvwClassDriver->isEnabled());
+    QElapsedTimer clock;
+    clock.start();
+    while (controller_->registration().inboxRunning() && clock.elapsed() < 30000)
+        QTest::qWait(20);
+    ASSERT_FALSE(controller_->registration().inboxRunning());
+    window_->draw();
+    EXPECT_EQ(ui.lstStatus->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_TRUE(ui.tvwClassDriver->isEnabled());
+    // The list's entries, a long line's continuations joined to it again.
+    QStringList lines;
+    const QString continued(8, u' ');
+    for (int i = linesBefore; i < ui.lstStatus->count(); ++i) {
+        const QString entry = ui.lstStatus->item(i)->text();
+        if (entry.startsWith(continued) && !lines.isEmpty())
+            lines.last() += entry.mid(continued.size());
+        else
+            lines << entry;
+    }
+    ASSERT_EQ(lines.size(), 3) << lines.join(u'|').toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("Checking for Entrants..."))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("Cannot connect to FTP Site"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral(" Site: 127.0.0.1:1,User:club,Dir:incoming"))) << lines[2].toStdString();
+    EXPECT_FALSE(lines.join(u'|').contains(QStringLiteral("pass-secret")));
 }
 
 // File > Open of the event that is open opens it again; an open that fails
@@ -737,6 +778,25 @@ TEST(NewEventPicker, GivesTheChosenEntryOrNothing)
         dlg.ui().CancelButton->click();
         EXPECT_EQ(dlg.data(), QString());
     }
+    // Closed from its title bar after a choice: no type.
+    {
+        DlgNewEvent dlg(types);
+        dlg.show();
+        dlg.ui().lbEventTypes->setCurrentRow(0);
+        dlg.ui().OKButton->click();
+        EXPECT_EQ(dlg.data(), QStringLiteral("0,VmBaseEvent.add,Autocross"));
+        dlg.show();
+        EXPECT_TRUE(dlg.close());
+        EXPECT_EQ(dlg.data(), QString());
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("New Event"));
+    }
+    // An empty event-type list: an empty list, and OK gives nothing.
+    {
+        DlgNewEvent dlg({});
+        EXPECT_EQ(dlg.ui().lbEventTypes->count(), 0);
+        dlg.ui().OKButton->click();
+        EXPECT_EQ(dlg.data(), QString());
+    }
 }
 
 class AboutBox : public vm::test::TempDataFolder {};
@@ -772,8 +832,18 @@ TEST_F(AboutBox, FileToolWritesNewFilesBesideThePickedOne)
     ui.cmdEncrypt->click();
     EXPECT_FALSE(QFile::exists(plain + QStringLiteral(".ENC")));
 
+    // An older data.txt.ENC is replaced.
+    {
+        QFile older(plain + QStringLiteral(".ENC"));
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("an older enciphering of something else, longer than the new one will be at all");
+    }
     box.setFilePicker([&] { return plain; });
     ui.cmdFile->click();
+    // Picking no file then leaves the path as it was.
+    box.setFilePicker([] { return QString(); });
+    ui.cmdFile->click();
+    EXPECT_EQ(ui.tbInput->text(), QFileInfo(plain).absoluteFilePath());
     ui.cmdEncrypt->click();
     EXPECT_EQ(messages_.messages.last(), QStringLiteral("Encoded ") + plain + QStringLiteral(" to ") + plain + QStringLiteral(".ENC"));
     QFile enc(plain + QStringLiteral(".ENC"));
@@ -792,6 +862,25 @@ TEST_F(AboutBox, FileToolWritesNewFilesBesideThePickedOne)
     QFile original(plain);
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     EXPECT_EQ(original.readAll(), text);
+
+    // An empty file enciphers and deciphers to empty files, with the usual
+    // messages.
+    const QString empty = dataPath(QStringLiteral("empty.txt"));
+    {
+        QFile f(empty);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    box.setFilePicker([&] { return empty; });
+    ui.cmdFile->click();
+    ui.cmdEncrypt->click();
+    EXPECT_EQ(messages_.messages.last(), QStringLiteral("Encoded ") + empty + QStringLiteral(" to ") + empty + QStringLiteral(".ENC"));
+    box.setFilePicker([&] { return empty + QStringLiteral(".ENC"); });
+    ui.cmdFile->click();
+    ui.cmdDecrypt->click();
+    EXPECT_EQ(messages_.messages.last(),
+              QStringLiteral("Encoded ") + empty + QStringLiteral(".ENC to ") + empty + QStringLiteral(".ENC.DEC"));
+    EXPECT_TRUE(QFileInfo(empty + QStringLiteral(".ENC.DEC")).exists());
+    EXPECT_EQ(QFileInfo(empty + QStringLiteral(".ENC.DEC")).size(), 0);
 
     // A failing cipher names the step and writes nothing new.
     QFile::remove(plain + QStringLiteral(".ENC"));

@@ -151,6 +151,78 @@ TEST_P(EntrantWindowWiring, TreeOpensTheFormAndFollowsTheSave)
     EXPECT_EQ(page, 3);
 }
 
+// What a double-click opens, by the node and the display setting: a class
+// node the entrant window for a new entrant even with "Time entry" (the
+// setting is the entrant window's while it is up and "Time entry" again
+// after); a category node, or an entrant hidden in a collapsed class,
+// nothing; an entrant whose row went meanwhile the two messages and no
+// window. The tree is disabled while a window is up and enabled after.
+TEST_P(EntrantWindowWiring, ADoubleClickOpensByTheNodeAndTheSetting)
+{
+    const QString a = plainClass(0);
+    exec(QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Number_Int, DR_ZOVA_No, DR_Name, DR_LName) "
+                        "VALUES (?, '5', 5, 'M5', 'Pat', 'Roe')"),
+         {a});
+    ASSERT_TRUE(openFixtureEvent());
+    window_->ui().cmdExpand->click();
+    const int classNode = controller_->tree().classNode(a);
+    const int driverNode = controller_->tree().find(QStringLiteral("5") + a);
+    ASSERT_GE(classNode, 0);
+    ASSERT_GE(driverNode, 0);
+    int categoryNode = -1;
+    for (int i = 0; i < controller_->tree().nodes().size() && categoryNode < 0; ++i) {
+        if (controller_->tree().nodes().at(i).tag == CategoryNode)
+            categoryNode = i;
+    }
+    ASSERT_GE(categoryNode, 0);
+
+    QStringList opened;
+    int settingInside = -1;
+    bool treeEnabledInside = true;
+    hook_ = [&](QDialog &d) {
+        d.show(); // as the modal run shows it
+        opened << QString::fromLatin1(d.metaObject()->className()) + u'|' + d.windowTitle();
+        d.hide();
+        settingInside = controller_->state().defaultDisplayForm;
+        treeEnabledInside = window_->ui().tvwClassDriver->isEnabled();
+        return false;
+    };
+    QAction *open = window_->findChild<QAction *>(QStringLiteral("actTreeOpen"));
+    ASSERT_TRUE(open);
+
+    // A class node with "Time entry".
+    controller_->state().defaultDisplayForm = 2;
+    window_->clickNode(classNode);
+    emit window_->ui().tvwClassDriver->itemDoubleClicked(window_->itemOfNode(classNode), 0);
+    EXPECT_EQ(opened, QStringList({QStringLiteral("vm::entrantform::FrmEntry|Enter new ") + a + QStringLiteral(" Driver")}));
+    EXPECT_EQ(settingInside, 1);
+    EXPECT_FALSE(treeEnabledInside);
+    EXPECT_EQ(controller_->state().defaultDisplayForm, 2);
+    EXPECT_TRUE(window_->ui().tvwClassDriver->isEnabled());
+
+    // A category node, and an entrant inside a collapsed class: nothing.
+    controller_->state().defaultDisplayForm = 1;
+    opened.clear();
+    window_->clickNode(categoryNode);
+    emit window_->ui().tvwClassDriver->itemDoubleClicked(window_->itemOfNode(categoryNode), 0);
+    window_->clickNode(driverNode);
+    window_->itemOfNode(classNode)->setExpanded(false);
+    open->trigger();
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(u'|').toStdString();
+    EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(u'|').toStdString();
+
+    // The entrant's row deleted meanwhile.
+    window_->itemOfNode(classNode)->setExpanded(true);
+    window_->clickNode(driverNode);
+    exec(QStringLiteral("DELETE FROM Driver WHERE DR_Number = '5'"));
+    emit window_->ui().tvwClassDriver->itemDoubleClicked(window_->itemOfNode(driverNode), 0);
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(u'|').toStdString();
+    EXPECT_EQ(messages_.messages, QStringList({"Unable to read driver data to form", "Cannot Read Driver from Table"}));
+    EXPECT_TRUE(window_->ui().tvwClassDriver->isEnabled());
+    EXPECT_EQ(controller_->state().defaultDisplayForm, 1);
+    hook_ = nullptr;
+}
+
 // The stand-in entrant service: answers a POST with the object it received.
 class PushService : public vm::test::LocalServer {
 public:

@@ -14,6 +14,7 @@
 #include "net/ftpworker.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTcpServer>
@@ -461,6 +462,45 @@ TEST_P(InboxPassTest, ImportsCsvThenJsonAndKeepsTheMalformedOnTheServer)
     r = pass(inbox, settings_, hooks_);
     EXPECT_EQ(r.added, 1);
     EXPECT_EQ(onServer(), QStringList({"b*.csv", "e.csv", "notes.txt"}));
+}
+
+// FTPEntryDir empty: the inbox is the log-in folder and each file is
+// taken at "/" + its name. A file that cannot be fetched (here a folder
+// under a file's name) stays on the server at every pass: a CSV one
+// without a status line, a JSON one with "Cannot Get Entrant Data on FTP
+// Site (<name>).".
+TEST_P(InboxPassTest, AnEmptyFolderIsTheLogInFolderAndUnfetchedFilesStay)
+{
+    const QDir root(server_->root());
+    auto cleanUp = [&] {
+        QFile::remove(root.filePath(QStringLiteral("r.csv")));
+        root.rmdir(QStringLiteral("x.csv"));
+        root.rmdir(QStringLiteral("y.json"));
+    };
+    cleanUp();
+    const auto done = qScopeGuard(cleanUp);
+    {
+        QFile f(root.filePath(QStringLiteral("r.csv")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("S2,7,Bob,Ray,222\r\n");
+    }
+    ASSERT_TRUE(root.mkdir(QStringLiteral("x.csv")));
+    ASSERT_TRUE(root.mkdir(QStringLiteral("y.json")));
+    settings_.entryDir = QString();
+    EntrantInbox inbox(db(), ftp_, settings());
+    InboxPassResult r = pass(inbox, settings_, hooks_);
+    EXPECT_EQ(r.outcome, InboxPass::Done);
+    EXPECT_EQ(r.added, 1);
+    EXPECT_EQ(added_, QStringList({"S2#7"}));
+    EXPECT_EQ(status_, QStringList({"Checking for Entrants...", "Bob Ray, Registered as #7",
+                                    "Cannot Get Entrant Data on FTP Site (y.json)."}));
+    EXPECT_FALSE(root.exists(QStringLiteral("r.csv")));
+    EXPECT_TRUE(root.exists(QStringLiteral("x.csv")));
+    EXPECT_TRUE(root.exists(QStringLiteral("y.json")));
+    status_.clear();
+    r = pass(inbox, settings_, hooks_);
+    EXPECT_EQ(r.added, 0);
+    EXPECT_EQ(status_, QStringList({"Checking for Entrants...", "Cannot Get Entrant Data on FTP Site (y.json)."}));
 }
 
 TEST_P(InboxPassTest, KeepsTheFileWhenTheEntrantCannotBeStored)

@@ -6,6 +6,7 @@
 #include "db/storesupport.h"
 
 #include <QSqlRecord>
+#include <QThread>
 
 namespace vm::db {
 
@@ -38,7 +39,8 @@ TemplateContent TemplateStore::read(bool *ok, QString *error) const
             c.storedIndexAdjustment = value(col::Classes::Class_Index_Adjustment);
             c.scoring = static_cast<int>(RoundToInteger(Val(value(col::Classes::Class_Scoring).toString())));
             c.categoryName = value(col::Classes::Class_CategoryName).toString();
-            c.category = Val(value(col::Classes::Class_Category).toString());
+            c.storedCategory = value(col::Classes::Class_Category);
+            c.category = Val(c.storedCategory.toString());
             c.storedMaxRuns = value(col::Classes::Class_MaxRunsToCount);
             return c;
         });
@@ -47,16 +49,51 @@ TemplateContent TemplateStore::read(bool *ok, QString *error) const
     return t;
 }
 
-TxResult TemplateStore::write(const TemplateContent &content, bool withMaxRuns)
+namespace {
+
+enum class Cleared { Yes, RowsRemain, Failed };
+
+// DELETE FROM the table, a second's wait and a count of what is left; rows
+// still there: two seconds more and the same once again.
+Cleared clearTable(DbConnection &conn, const QString &table, QString *failure)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt > 0)
+            QThread::msleep(2000);
+        if (Failed(ExecuteSql(conn, QStringLiteral("DELETE FROM ") + table), failure))
+            return Cleared::Failed;
+        QThread::msleep(1000);
+        const SqlResult count = ExecuteSql(conn, QStringLiteral("SELECT Count(*) From ") + table);
+        if (Failed(count, failure))
+            return Cleared::Failed;
+        if (count.rows.empty()) {
+            *failure = QStringLiteral("no count of ") + table;
+            return Cleared::Failed;
+        }
+        if (!(Val(count.scalar().toString()) > 0))
+            return Cleared::Yes;
+    }
+    return Cleared::RowsRemain;
+}
+
+} // namespace
+
+TxResult TemplateStore::write(const TemplateContent &content, bool withMaxRuns, TemplateWriteFailure *failureKind)
 {
     QString failure;
+    TemplateWriteFailure kind = TemplateWriteFailure::None;
+    auto cleared = [&](const QString &table, TemplateWriteFailure remain) {
+        const Cleared c = clearTable(conn_, table, &failure);
+        if (c == Cleared::Yes)
+            return true;
+        kind = c == Cleared::RowsRemain ? remain : TemplateWriteFailure::Other;
+        return false;
+    };
     TxResult tx = RunInTransaction(conn_, [&](SqlTransaction &) {
         failure.clear();
-        for (const char *sql : {"DELETE FROM Classes", "DELETE FROM EventCategories"}) {
-            const SqlResult r = ExecuteSql(conn_, QString::fromLatin1(sql));
-            if (Failed(r, &failure))
-                return false;
-        }
+        kind = TemplateWriteFailure::None;
+        if (!cleared(QStringLiteral("Classes"), TemplateWriteFailure::ClassesRemain))
+            return false;
         int position = 0;
         for (const TemplateClass &c : content.classes) {
             QStringList cols{col::Classes::Cl_Array_Position, col::Classes::Class_Designation,
@@ -86,10 +123,13 @@ TxResult TemplateStore::write(const TemplateContent &content, bool withMaxRuns)
                                            binds);
             if (!r.ok()) {
                 failure = QStringLiteral("class ") + c.designation + QStringLiteral(": ") + r.error;
+                kind = TemplateWriteFailure::RowRefused;
                 return false;
             }
             ++position;
         }
+        if (!cleared(QStringLiteral("EventCategories"), TemplateWriteFailure::CategoriesRemain))
+            return false;
         for (const TemplateCategory &cat : content.categories) {
             const SqlResult r = ExecuteSql(
                 conn_,
@@ -97,13 +137,20 @@ TxResult TemplateStore::write(const TemplateContent &content, bool withMaxRuns)
                 {cat.number, cat.name, cat.number});
             if (!r.ok()) {
                 failure = QStringLiteral("category ") + cat.name + QStringLiteral(": ") + r.error;
+                kind = TemplateWriteFailure::RowRefused;
                 return false;
             }
         }
         return true;
     });
-    if (!tx.committed() && !failure.isEmpty())
-        tx.error = failure;
+    if (!tx.committed()) {
+        if (!failure.isEmpty())
+            tx.error = failure;
+        if (kind == TemplateWriteFailure::None)
+            kind = TemplateWriteFailure::Other;
+    }
+    if (failureKind)
+        *failureKind = tx.committed() ? TemplateWriteFailure::None : kind;
     return tx;
 }
 
