@@ -42,10 +42,6 @@ QString Signed(qint64 ms)
 {
     return (ms > 0 ? QStringLiteral("+") : QString()) + Fmt(ms, "0.000");
 }
-QStringList Words(const QString &text)
-{
-    return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
 int SideOfStage(int stage)
 {
     return (stage == 1 || stage == 3) ? 0 : 1;
@@ -72,18 +68,36 @@ QString ChallengeDeskHooks::timeStamp() const
     return QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy HH:mm:ss"));
 }
 
+namespace {
+
+// The one-car desk's rules of the shared bracket control.
+BracketDeskRules OneCarDeskRules()
+{
+    BracketDeskRules r;
+    r.board = BracketRules::OneCarDesk(true);
+    r.advanceOnlyToShownSlot = true;
+    r.advancedBye = BracketSeat::Car(kBracketByeText, QString(), QString(), 0);
+    r.typedBye = BracketSeat::TypedBye();
+    r.editNeedsDialIn = true;
+    r.seedStoreError = QStringLiteral("Error storing the challenge entry");
+    r.storeError = QStringLiteral("Error storing the challenge entry\n");
+    r.clearInUnitOfWork = true;
+    r.clearError = QStringLiteral("Error clearing the challenge entry\n");
+    r.clearReadError = QStringLiteral("Error, No Record present in Challenge Table");
+    return r;
+}
+
+} // namespace
+
 ChallengeDesk::ChallengeDesk(ChallengeDeskHooks *hooks, QObject *parent)
-    : QObject(parent), hooks_(hooks ? hooks : &noHooks_), board_(BracketRules::OneCarDesk(true))
+    : QObject(parent), BracketDesk(OneCarDeskRules()), hooks_(hooks ? hooks : &noHooks_)
 {
     colors_.fill(ChalColor::kButtonFace);
 }
 
-void ChallengeDesk::setEvent(DbConnection *conn, const ChalDeskSettings &settings, const QString &announceFolder)
+void ChallengeDesk::eventSet()
 {
-    conn_ = conn;
-    settings_ = settings;
-    announceFolder_ = announceFolder;
-    board_.setRules(BracketRules::OneCarDesk(!settings.mirb));
+    board_.setRules(BracketRules::OneCarDesk(!settings_.mirb));
 }
 
 // ------------------------------------------------------------------ board
@@ -111,13 +125,6 @@ void ChallengeDesk::setSlotColor(int slot, qint32 colour)
     emit boardChanged();
 }
 
-void ChallengeDesk::setCaption(int slot, const QString &text)
-{
-    if (slot < 1 || slot > kChalSlots)
-        return;
-    board_.setText(slot, text);
-}
-
 int ChallengeDesk::GetMatchChalIdx(int slot)
 {
     return vm::GetMatchChalIdx(slot);
@@ -135,7 +142,7 @@ int ChallengeDesk::NextSlotOfPair(int slot)
 
 QString ChallengeDesk::boardText() const
 {
-    return name_;
+    return type_;
 }
 
 int ChallengeDesk::heatNumber() const
@@ -218,41 +225,41 @@ void ChallengeDesk::cmdChallenge(int index)
     const bool heat1 = heatNumber() == 1;
     switch (index) {
     case 1:
-        name_ = QStringLiteral("LADIES");
-        type_ = 7;
+        type_ = QStringLiteral("LADIES");
+        mode_ = 7;
         break;
     case 2:
-        name_ = heat1 ? QStringLiteral("BONUS") : QStringLiteral("BONUS") + h;
-        type_ = 2;
+        type_ = heat1 ? QStringLiteral("BONUS") : QStringLiteral("BONUS") + h;
+        mode_ = 2;
         msg_ = heat1 ? QStringLiteral("LUCKY DOG") : QStringLiteral("LUCKY DOG ") + h;
         msgShown_ = true;
         break;
     case 3:
-        name_ = QStringLiteral("SUPER1");
-        type_ = 4;
+        type_ = QStringLiteral("SUPER1");
+        mode_ = 4;
         break;
     case 4:
-        name_ = QStringLiteral("SUPER") + h;
-        type_ = 4;
+        type_ = QStringLiteral("SUPER") + h;
+        mode_ = 4;
         msg_ = settings_.mirb ? QStringLiteral("VANTREL: ") + GetFirstClassOfHeat(heatNumber())
                               : QStringLiteral("TOP DOG Challenge Heat ") + h;
         msgShown_ = true;
         break;
     case 5:
-        name_ = QStringLiteral("SUPER2");
-        type_ = 5;
+        type_ = QStringLiteral("SUPER2");
+        mode_ = 5;
         msg_ = QStringLiteral("SUPER SHOOTOUT");
         msgShown_ = true;
         break;
     case 6:
-        name_ = QStringLiteral("CLUB") + h;
-        type_ = 6;
+        type_ = QStringLiteral("CLUB") + h;
+        mode_ = 6;
         msg_ = QStringLiteral("UNDER DOG Challenge Heat ") + h;
         msgShown_ = true;
         break;
     case 7:
-        name_ = QStringLiteral("Ladies");
-        type_ = 7;
+        type_ = QStringLiteral("Ladies");
+        mode_ = 7;
         msg_ = QStringLiteral("LADIES SHOOTOUT");
         msgShown_ = true;
         break;
@@ -293,14 +300,14 @@ void ChallengeDesk::cmdExitChallengeBoardOnly()
     board_.clearCaptions();
     board_.hideAll();
     colors_.fill(ChalColor::kButtonFace);
-    name_.clear();
-    type_ = 0;
+    type_.clear();
+    mode_ = 0;
 }
 
-void ChallengeDesk::cmdExitChallenge()
+void ChallengeDesk::challengeLeft()
 {
-    decided_ = false;
-    cmdExitChallengeBoardOnly();
+    board_.hideAll();
+    colors_.fill(ChalColor::kButtonFace);
     hooks_->setTickInterval(settings_.timerInterval);
     emit boardChanged();
     emit challengeChanged();
@@ -315,14 +322,14 @@ void ChallengeDesk::LoadChallengeBracket()
     colors_.fill(ChalColor::kButtonFace);
     std::vector<db::ChallengeEntry> rows;
     bool read = false;
-    if (conn_ && !name_.isEmpty())
-        read = db::ChallengeStore(*conn_).entries(name_, &rows);
+    if (conn_ && !type_.isEmpty())
+        read = db::ChallengeStore(*conn_).entries(type_, &rows);
     int smallest = 0;
     for (const db::ChallengeEntry &r : rows)
         smallest = smallest == 0 ? r.position : std::min(smallest, r.position);
     size_ = ChallengeBoardSizeOf(read ? int(rows.size()) : 0, smallest);
     board_.show(1, 63);
-    runoff_ = type_ != 2;
+    runoff_ = mode_ != 2;
     if (runoff_)
         board_.show(64, 67);
     for (const db::ChallengeEntry &r : rows) {
@@ -334,18 +341,12 @@ void ChallengeDesk::LoadChallengeBracket()
     emit boardChanged();
 }
 
-void ChallengeDesk::PopulateChalEntry(int slot, const QString &carNo, const QString &classDes, QString &name,
-                                      double dialIn)
+void ChallengeDesk::seatShown(int slot)
 {
-    name = name.left(15);
-    if (slot < 1 || slot > kChalSlots)
-        return;
+    // A match series marks a pairing with a saved round.
     const int partner = GetMatchChalIdx(slot);
-    // A bye is the caption "BYE" alone (any case): a name that merely holds
-    // those letters is a car.
-    board_.place(slot, BracketSeat::Car(carNo, classDes, name, dialIn));
     if (settings_.eventType == 5 && conn_) {
-        const QString key = QStringLiteral("SaveChalRound,") + name_ + QLatin1Char(',') + QString::number(slot);
+        const QString key = QStringLiteral("SaveChalRound,") + type_ + QLatin1Char(',') + QString::number(slot);
         if (!GetVarName(*conn_, key).isEmpty()) {
             colors_[std::size_t(slot)] = ChalColor::kYellow;
             if (partner >= 1 && partner <= kChalSlots)
@@ -355,15 +356,8 @@ void ChallengeDesk::PopulateChalEntry(int slot, const QString &carNo, const QStr
     emit boardChanged();
 }
 
-bool ChallengeDesk::AddChalWinSeed(int /*challengeType*/, int slot, QString carNo, QString &classDes,
-                                   QString &name, double &dialIn)
+BracketSeatStoring ChallengeDesk::seedStoring(const BracketSeat &seat, const QString & /*type*/)
 {
-    const BracketSeat seat = board_.seatOf(carNo, classDes, name, dialIn);
-    classDes = seat.classDes;
-    name = seat.name;
-    dialIn = seat.dialIn;
-    if (!conn_)
-        return false;
     BracketSeatStoring storing;
     if (settings_.eventType == 5) {
         // A new row of a match series carries the source and member number
@@ -390,140 +384,67 @@ bool ChallengeDesk::AddChalWinSeed(int /*challengeType*/, int slot, QString carN
             return true;
         };
     }
-    QString error;
-    const TxResult tx = StoreBracketSeat(*conn_, name_, slot, seat, &error, storing);
-    if (!tx.committed()) {
-        hooks_->message(QStringLiteral("Error storing the challenge entry\n") + tx.describe(error));
-        return false;
-    }
-    return true;
+    return storing;
 }
 
-void ChallengeDesk::AddLoserToRunoff(int slot, const QString &carNo, const QString &classDes, QString name,
-                                     double dialIn)
+bool ChallengeDesk::losersGoToRunoff() const
 {
-    // Only the semi-finals (57-60) send their losers to the runoff, and a
-    // pairing decided again keeps the runoff seat it took the first time.
-    if (type_ == 2 || name_.compare(QStringLiteral("BONUS"), Qt::CaseInsensitive) == 0)
+    // Only the semi-finals (57-60) send their losers to the runoff (the
+    // board's rules), and a bonus bracket has no runoff.
+    return !(mode_ == 2 || type_.compare(QStringLiteral("BONUS"), Qt::CaseInsensitive) == 0);
+}
+
+QStringList ChallengeDesk::pairingCars(int /*slot*/) const
+{
+    return {pane(0).lbCarNo.trimmed() + pane(0).lbClass.trimmed(),
+            pane(1).lbCarNo.trimmed() + pane(1).lbClass.trimmed()};
+}
+
+void ChallengeDesk::splitCar(const QString &text, BracketCarText use, QString *carNo, QString *classDes) const
+{
+    // A caption moved on is split as it reads; a caption loaded onto a pane
+    // and a typed car (upper case) give a bare number the class of its one
+    // entry.
+    if (use == BracketCarText::SlotCaption) {
+        SplitEntryText(text, carNo, classDes);
         return;
-    const QStringList cars{pane(0).lbCarNo.trimmed() + pane(0).lbClass.trimmed(),
-                           pane(1).lbCarNo.trimmed() + pane(1).lbClass.trimmed()};
-    const int target = board_.runoffSeat(slot, cars);
-    if (target == 0)
+    }
+    const QString t = use == BracketCarText::Typed ? text.toUpper() : text;
+    if (conn_)
+        SplitCarEntry(*conn_, false, t, carNo, classDes);
+    else
+        SplitEntryText(t, carNo, classDes);
+}
+
+void ChallengeDesk::nameOfEntry(const QString &entry, QString *name, QString *carDesc)
+{
+    QString car, cls;
+    SplitEntryText(entry, &car, &cls);
+    nameOfCar(car, cls, name, carDesc);
+}
+
+void ChallengeDesk::nameOfCar(const QString &carNo, const QString &classDes, QString *name, QString *carDesc)
+{
+    if (!conn_)
         return;
-    PopulateChalEntry(target, carNo, classDes, name, dialIn);
-    QString c = classDes;
-    AddChalWinSeed(type_, target, carNo, c, name, dialIn);
+    bool found = false;
+    EntryNameAndCar(*conn_, carNo, classDes, name, carDesc, &found);
 }
 
 // -------------------------------------------------------------- slot menu
 
-ChallengeDesk::SlotEdit ChallengeDesk::mnuChalChange(int slot) const
+void ChallengeDesk::captionCleared(int /*slot*/)
 {
-    SlotEdit e;
-    e.slot = slot;
-    const QString caption = slotCaption(slot).trimmed();
-    if (board_.isBye(slot)) {
-        e.carInput = kBye;
-        return e;
-    }
-    const QStringList w = Words(caption);
-    if (w.isEmpty())
-        return e;
-    e.carInput = w.front();
-    e.dialIn = w.back();
-    if (conn_) {
-        QString car, cls;
-        SplitEntryText(w.front(), &car, &cls);
-        bool found = false;
-        EntryNameAndCar(*conn_, car, cls, &e.name, &e.carDesc, &found);
-    }
-    return e;
-}
-
-bool ChallengeDesk::applySlotEdit(const SlotEdit &edit)
-{
-    const QString input = edit.carInput.trimmed();
-    if (input.isEmpty())
-        return true;
-    BracketSeat seat;
-    if (board_.isByeText(input)) {
-        seat = BracketSeat::TypedBye();
-    } else {
-        if (edit.dialIn.trimmed().isEmpty())
-            return false;
-        QString car, cls;
-        if (conn_)
-            SplitCarEntry(*conn_, false, input.toUpper(), &car, &cls);
-        else
-            SplitEntryText(input.toUpper(), &car, &cls);
-        seat = BracketSeat::Car(car, cls, edit.name, Val(edit.dialIn));
-    }
-    QString shown = seat.name;
-    PopulateChalEntry(edit.slot, seat.carNo, seat.classDes, shown, seat.dialIn);
-    if (!conn_)
-        return true;
-    // What was typed is stored as typed: the name whole, not the board's cut.
-    QString error;
-    const TxResult tx = StoreBracketSeat(*conn_, name_, edit.slot, seat, &error);
-    if (!tx.committed())
-        hooks_->message(QStringLiteral("Error storing the challenge entry\n") + tx.describe(error));
-    return true;
-}
-
-void ChallengeDesk::mnuChalClear(int slot)
-{
-    if (!hooks_->confirm(QStringLiteral("Confirm Clear Entry?")))
-        return;
-    setCaption(slot, QString());
     emit boardChanged();
-    if (!conn_)
+}
+
+void ChallengeDesk::slotCleared(int slot, bool removed)
+{
+    if (!removed)
         return;
-    std::vector<db::ChallengeEntry> here;
-    db::ChallengeStore store(*conn_);
-    if (!store.entriesAt(name_, {slot}, &here) || here.empty()) {
-        hooks_->message(QStringLiteral("Error, No Record present in Challenge Table"));
-        return;
-    }
-    QString error;
-    const TxResult tx = RunInTransaction(*conn_, [&] { return store.removeSlot(name_, slot, &error); });
-    if (!tx.committed()) {
-        hooks_->message(QStringLiteral("Error clearing the challenge entry\n") + tx.describe(error));
-        return;
-    }
     if (slot >= 1 && slot <= kChalSlots)
         colors_[std::size_t(slot)] = ChalColor::kButtonFace;
     emit boardChanged();
-}
-
-void ChallengeDesk::mnuChalAdvance(int slot)
-{
-    const QString caption = slotCaption(slot).trimmed();
-    if (caption.isEmpty())
-        return;
-    // The winner's slot 63 and third place 67 have no slot after them.
-    const int target = board_.nextSlot(slot);
-    if (target <= 0 || !slotExists(target))
-        return;
-    const QStringList w = Words(caption);
-    QString car, cls, name, carDesc;
-    if (board_.isBye(slot)) {
-        car = kBye;
-    } else {
-        SplitEntryText(w.front(), &car, &cls);
-        if (conn_) {
-            bool found = false;
-            EntryNameAndCar(*conn_, car, cls, &name, &carDesc, &found);
-        }
-    }
-    const double dialIn = std::fabs(Val(w.back()));
-    PopulateChalEntry(target, car, cls, name, dialIn);
-    if (!conn_)
-        return;
-    QString error;
-    const TxResult tx = StoreBracketSeat(*conn_, name_, target, board_.seatOf(car, cls, name, dialIn), &error);
-    if (!tx.committed())
-        hooks_->message(QStringLiteral("Error storing the challenge entry\n") + tx.describe(error));
 }
 
 // ------------------------------------------------------------------ panes
@@ -562,8 +483,8 @@ void ChallengeDesk::ClearTimePane(int side)
     q.lbDialIn.clear();
     q.lbChalDialin.clear();
     q.lbBreakout.clear();
-    q.cmdChalConeVisible = type_ != 0;
-    q.ckDNFVisible = type_ != 0;
+    q.cmdChalConeVisible = mode_ != 0;
+    q.ckDNFVisible = mode_ != 0;
     q.lbBestRaw.clear();
     q.lbTimeBack = ChalColor::kButtonFace;
     q.lbRTBack = ChalColor::kButtonFace;
@@ -612,10 +533,10 @@ void ChallengeDesk::ChalEntry_DblClick(int slot)
     msg_.clear();
     const int first = BracketSlot::pairing(slot);
     if (settings_.eventType == 5) {
-        const int keep = currentSlot_;
-        currentSlot_ = first;
+        const int keep = currentPair_;
+        currentPair_ = first;
         oneCarEnabled_ = IsChalQuarterFinalSlot();
-        currentSlot_ = keep;
+        currentPair_ = keep;
     } else {
         oneCarEnabled_ = true;
     }
@@ -632,7 +553,7 @@ void ChallengeDesk::ChalEntry_DblClick(int slot)
     decided_ = false;
     loadPane(0, first);
     loadPane(1, first + 1);
-    currentSlot_ = first;
+    currentPair_ = first;
     winnerSlot_ = board_.nextSlot(first);
     paneSlot_ = {first, first + 1};
     lastWinner_.reset();
@@ -642,17 +563,12 @@ void ChallengeDesk::ChalEntry_DblClick(int slot)
     hooks_->restoreRound();
 }
 
-void ChallengeDesk::loadPane(int side, int slot)
+void ChallengeDesk::showPaneCar(int side, const BracketPaneCar &c, const QStringList &w)
 {
     ChalPane &q = p(side);
-    const QStringList w = Words(slotCaption(slot));
-    QString car, cls;
-    if (conn_)
-        SplitCarEntry(*conn_, false, w.front(), &car, &cls);
-    else
-        SplitEntryText(w.front(), &car, &cls);
+    const QString &car = c.carNo, &cls = c.classDes;
     q.lbDialIn = QStringLiteral("DialIn");
-    q.lbChalDialin = settings_.mirb ? QString() : w.back();
+    q.lbChalDialin = settings_.mirb ? QString() : c.dialIn;
     QString name, carDesc;
     if (!conn_) // the screen alone: the name as the slot shows it
         name = QStringList(w.mid(1, settings_.mirb ? -1 : w.size() - 2)).join(QLatin1Char(' '));
@@ -731,9 +647,9 @@ bool ChallengeDesk::IsChalQuarterFinalSlot() const
 {
     if (settings_.mirb)
         return false;
-    if (type_ != 2 && type_ != 4 && type_ != 6 && type_ != 7)
+    if (mode_ != 2 && mode_ != 4 && mode_ != 6 && mode_ != 7)
         return false;
-    return currentSlot_ >= 49 && currentSlot_ <= 56;
+    return currentPair_ >= 49 && currentPair_ <= 56;
 }
 
 int ChallengeDesk::GetOzmChalRoundLookup() const
@@ -1097,7 +1013,7 @@ void ChallengeDesk::DecideChalPairing(int outcome, qint64 marginMs)
     seatWinner(w, double(d) / 1000.0);
     decided_ = true;
     QString loserName = L.lbName;
-    AddLoserToRunoff(currentSlot_, L.lbCarNo, L.lbClass, loserName, double(dialInMs(l)) / 1000.0);
+    AddLoserToRunoff(currentPair_, L.lbCarNo, L.lbClass, loserName, double(dialInMs(l)) / 1000.0);
     SetChalPaneColor(w, ChalColor::kGreen);
     if (settings_.eventType != 5 && !IsChalQuarterFinalSlot())
         W.lbRT = QStringLiteral("WINNER");
@@ -1123,7 +1039,7 @@ void ChallengeDesk::seatWinner(int side, double dialIn)
     QString name = W.lbName;
     QString cls = W.lbClass;
     PopulateChalEntry(winnerSlot_, W.lbCarNo, cls, name, dialIn);
-    AddChalWinSeed(type_, winnerSlot_, W.lbCarNo, cls, name, dialIn);
+    AddChalWinSeed(mode_, winnerSlot_, W.lbCarNo, cls, name, dialIn);
     tmpEntry_ = slotCaption(winnerSlot_);
     lastWinner_ = Seat{W.lbCarNo, cls, name, dialIn};
 }
@@ -1138,11 +1054,11 @@ void ChallengeDesk::storeTimes()
     const TxResult tx = RunInTransaction(*conn_, [&] {
         for (int side = 0; side < 2; ++side) {
             const int slot = paneSlot_[std::size_t(side)];
-            if (!store.setRoundTime(name_, slot, 1, pane(side).lbTime.trimmed(), &error))
+            if (!store.setRoundTime(type_, slot, 1, pane(side).lbTime.trimmed(), &error))
                 return false;
             const QString rt = pane(side).lbRT.trimmed();
             if (qf && !rt.isEmpty() && rt != QLatin1String("WINNER") && rt != QLatin1String("TIE")
-                && !store.setRoundTime(name_, slot, 2, rt, &error))
+                && !store.setRoundTime(type_, slot, 2, rt, &error))
                 return false;
         }
         return true;
@@ -1157,9 +1073,9 @@ void ChallengeDesk::postChallengeNotice(const QString &carNo)
         return;
     RunNotice n;
     n.action = QStringLiteral("PrintChallenge");
-    n.classDes = name_;
+    n.classDes = type_;
     n.number = carNo;
-    n.course = type_;
+    n.course = mode_;
     n.run = 0;
     n.timeStamp = hooks_->timeStamp();
     StagedAnnounceFile file;
@@ -1182,7 +1098,7 @@ void ChallengeDesk::markLoserRow(int side, const QString &mark)
     const int slot = paneSlot_[std::size_t(side)];
     QString error;
     const TxResult tx = RunInTransaction(
-        *conn_, [&] { return db::ChallengeStore(*conn_).setRoundTime(name_, slot, 1, mark, &error); });
+        *conn_, [&] { return db::ChallengeStore(*conn_).setRoundTime(type_, slot, 1, mark, &error); });
     if (!tx.committed())
         hooks_->message(QStringLiteral("Error storing the challenge entry\n") + tx.describe(error));
 }
@@ -1229,7 +1145,7 @@ void ChallengeDesk::ApplyChalCone(int side, int button)
 
 void ChallengeDesk::cmdChalCone_MouseUp(int side, int button)
 {
-    if (type_ < 1)
+    if (mode_ < 1)
         return;
     ChalPane &q = p(side);
     if (hooks_->carOnCourse(side)) {
@@ -1295,7 +1211,7 @@ bool ChallengeDesk::hasTime(int side) const
     return r && (r->dnf || r->rawMs.value_or(0) > 0);
 }
 
-void ChallengeDesk::UpdateChallenge()
+void ChallengeDesk::decidePairing(int /*round*/)
 {
     if (!hasTime(0) || !hasTime(1))
         return;
@@ -1307,7 +1223,7 @@ void ChallengeDesk::ckDNF_Click(int side, bool ticked)
 {
     ChalPane &q = p(side);
     q.ckDNF = ticked;
-    if (type_ < 1)
+    if (mode_ < 1)
         return;
     if (pane(0).lbCarNo.isEmpty() && pane(1).lbCarNo.isEmpty()) {
         q.ckDNF = false;
@@ -1364,7 +1280,7 @@ void ChallengeDesk::dnfToggleTwoRun(int side)
 void ChallengeDesk::ckRL_Click(int side, bool ticked)
 {
     p(side).ckRL = ticked;
-    if (type_ < 7) {
+    if (mode_ < 7) {
         emit panesChanged();
         return; // the box keeps its value and nothing else changes
     }
@@ -1426,7 +1342,7 @@ void ChallengeDesk::decideByMarks(bool redLight)
         QString name, cls;
         double dial = 0;
         PopulateChalEntry(winnerSlot_, kBye, cls, name, dial);
-        AddChalWinSeed(type_, winnerSlot_, kBye, cls, name, dial);
+        AddChalWinSeed(mode_, winnerSlot_, kBye, cls, name, dial);
         decided_ = true;
         markLoserRow(0, mark);
         markLoserRow(1, mark);
@@ -1483,7 +1399,7 @@ void ChallengeDesk::undoDecision(bool redLight)
     if (lastWinner_) {
         Seat s = *lastWinner_;
         PopulateChalEntry(winnerSlot_, s.carNo, s.classDes, s.name, s.dialIn);
-        AddChalWinSeed(type_, winnerSlot_, s.carNo, s.classDes, s.name, s.dialIn);
+        AddChalWinSeed(mode_, winnerSlot_, s.carNo, s.classDes, s.name, s.dialIn);
         storeTimes();
     } else {
         setCaption(winnerSlot_, tmpEntry_);
@@ -1510,7 +1426,7 @@ void ChallengeDesk::removeWinnerRow()
         return;
     QString error;
     const TxResult tx = RunInTransaction(
-        *conn_, [&] { return db::ChallengeStore(*conn_).removeSlot(name_, winnerSlot_, &error); });
+        *conn_, [&] { return db::ChallengeStore(*conn_).removeSlot(type_, winnerSlot_, &error); });
     if (!tx.committed())
         hooks_->message(QStringLiteral("Error clearing the challenge entry\n") + tx.describe(error));
 }

@@ -24,6 +24,7 @@
 //   ResetChallengePanes, ChalWinnerSlot = NextChalSlot, ChallengeName =
 //   ChallengeTypeText.
 
+#include "bracket/bracketdesk.h"
 #include "results/bracketengine.h"
 
 #include <QObject>
@@ -89,13 +90,10 @@ struct ChalPane {
     bool operator==(const ChalPane &) const = default;
 };
 
-// The open event and the installation as the challenge mode reads them.
-struct ChalDeskSettings {
-    int eventType = 0;        // Event_Type; 5 match series
-    bool mirb = false;        // the MIRB edition
-    double conePenalty = 2;   // Event_ConePenality (2 when not set)
-    int timerInterval = 100;  // TimerInterval, restored on exit
-};
+// The open event and the installation as the challenge mode reads them
+// (Event_Type, the MIRB edition, the cone penalty, TimerInterval restored
+// on exit).
+using ChalDeskSettings = BracketDeskSettings;
 
 // What the challenge mode asks of the desk around it.
 class ChallengeDeskHooks {
@@ -117,24 +115,23 @@ public:
     virtual QString timeStamp() const;
 };
 
-class ChallengeDesk : public QObject {
+// The bracket's slot operations (setEvent, PopulateChalEntry,
+// AddChalWinSeed, AddLoserToRunoff, the slot menu, UpdateChallenge,
+// cmdExitChallenge) are the shared BracketDesk's; this desk gives it its
+// rules.
+class ChallengeDesk : public QObject, public BracketDesk {
     Q_OBJECT
 public:
     explicit ChallengeDesk(ChallengeDeskHooks *hooks = nullptr, QObject *parent = nullptr);
 
-    // The event's connection (none: screen only, nothing stored), settings,
-    // and the folder of the announce record files (tmp/ of the data folder).
-    void setEvent(DbConnection *conn, const ChalDeskSettings &settings, const QString &announceFolder);
-    const ChalDeskSettings &settings() const { return settings_; }
-
     // ---- Desk state ----
-    int ChallengeType() const { return type_; }
-    QString ChallengeName() const { return name_; }
-    QString ChallengeTypeText() const { return name_; }
-    int CurrentChalSlot() const { return currentSlot_; }
+    int ChallengeType() const { return mode_; }
+    QString ChallengeName() const { return type_; }
+    QString ChallengeTypeText() const { return type_; }
+    int CurrentChalSlot() const { return currentPair_; }
     int ChalWinnerSlot() const { return winnerSlot_; }
     int NextChalSlot() const { return winnerSlot_; }
-    void setCurrentChalSlot(int slot) { currentSlot_ = slot; } // right-click on a slot
+    void setCurrentChalSlot(int slot) { currentPair_ = slot; } // right-click on a slot
 
     // ---- Board ----
     int bracketSize() const { return size_; }        // 32, 16, 8, 4 or 2
@@ -156,7 +153,7 @@ public:
     bool cmdOneCarAtATimeEnabled() const { return oneCarEnabled_; }
     // The run list lines of a side, as lstOzmChalRuns shows them.
     QStringList lstOzmChalRuns(int side) const;
-    bool active() const { return type_ != 0; }
+    bool active() const { return mode_ != 0; }
     // The pairing on the panes has its winner (or a bye moved on): a further
     // finish is not its own until another pairing is loaded.
     bool pairingDecided() const { return decided_; }
@@ -180,8 +177,6 @@ public:
     // cmdSuperChallengeShortcut / cmdClubChallengeShortcut (k from 1).
     void cmdSuperChallengeShortcut(int k);
     void cmdClubChallengeShortcut(int k);
-    // cmdExitChallenge_Click.
-    void cmdExitChallenge();
 
     // ---- Board loading and slots ----
     void LoadChallengeBracket();
@@ -189,10 +184,6 @@ public:
     // The board text of the loaded type ("SUPER3", "LADIES"; type 5 gives
     // the SUPER2 rows).
     QString boardText() const;
-    void PopulateChalEntry(int slot, const QString &carNo, const QString &classDes, QString &name, double dialIn);
-    bool AddChalWinSeed(int challengeType, int slot, QString carNo, QString &classDes, QString &name,
-                        double &dialIn);
-    void AddLoserToRunoff(int slot, const QString &carNo, const QString &classDes, QString name, double dialIn);
     static int GetMatchChalIdx(int slot);
     // Int(partner / 2) + 33, the slot menu's rule (NextSlotRule::PartnerHalf).
     static int GetNextSeedBracketIdx(int slot);
@@ -200,17 +191,20 @@ public:
     static int NextSlotOfPair(int slot);
 
     // ---- Slot menu ----
-    // mnuChalChange: the dialog's opening values for the slot.
+    // The dialog's values as this desk's window hands them over (the
+    // shared desk's BracketSlotEdit in the window's order).
     struct SlotEdit {
         int slot = 0;
         QString carInput, dialIn, name, carDesc;
+        static SlotEdit of(const BracketSlotEdit &e) { return {e.slot, e.carText, e.dialIn, e.name, e.carDesc}; }
+        BracketSlotEdit bracketEdit() const { return {slot, carInput, name, dialIn, carDesc}; }
     };
-    SlotEdit mnuChalChange(int slot) const;
-    // DlgChalEdit's OK: stores what was typed. False when the dialog stays
-    // open (a car without a dial-in).
-    bool applySlotEdit(const SlotEdit &edit);
-    void mnuChalClear(int slot);
-    void mnuChalAdvance(int slot);
+    // mnuChalChange: the dialog's opening values for the slot; applySlotEdit
+    // (DlgChalEdit's OK): stores what was typed, false when the dialog stays
+    // open (a car without a dial-in). Both in this desk's SlotEdit; Clear
+    // and Advance are the shared desk's.
+    SlotEdit mnuChalChange(int slot) { return SlotEdit::of(slotEditOpening(slot)); }
+    bool applySlotEdit(const SlotEdit &edit) { return slotEditTaken(edit.bracketEdit()); }
 
     // ---- Choosing a pairing, the panes ----
     void ChalEntry_DblClick(int slot);
@@ -274,9 +268,9 @@ public:
     int GetRunHeatOfClass(const QString &classDes) const;
     int highestRunHeat() const;
 
-    // UpdateChallenge: the pairing decided again after a cone (both cars
-    // have run); ShowChalBreakout: the side's breakout label.
-    void UpdateChallenge();
+    // UpdateChallenge (the shared desk's): the pairing decided again after
+    // a cone (both cars have run). ShowChalBreakout: the side's breakout
+    // label.
     void ShowChalBreakout(int side);
     // The slot whose car a pane shows (Swap Pair exchanges them).
     int paneSlot(int side) const { return paneSlot_.at(std::size_t(side)); }
@@ -297,9 +291,24 @@ private:
     };
     ChalPane &p(int side) { return panes_.at(std::size_t(side)); }
     qint64 dialInMs(int side) const;
-    void setCaption(int slot, const QString &text);
     void cmdExitChallengeBoardOnly();
-    void loadPane(int side, int slot);
+
+    // The shared desk's hooks: this desk's rules.
+    void eventSet() override;
+    void showMessage(const QString &text) override { hooks_->message(text); }
+    bool confirm(const QString &text) override { return hooks_->confirm(text); }
+    void seatShown(int slot) override;
+    BracketSeatStoring seedStoring(const BracketSeat &seat, const QString &type) override;
+    bool losersGoToRunoff() const override;
+    QStringList pairingCars(int slot) const override;
+    void splitCar(const QString &text, BracketCarText use, QString *carNo, QString *classDes) const override;
+    void nameOfEntry(const QString &entry, QString *name, QString *carDesc) override;
+    void nameOfCar(const QString &carNo, const QString &classDes, QString *name, QString *carDesc) override;
+    void showPaneCar(int side, const BracketPaneCar &car, const QStringList &words) override;
+    void captionCleared(int slot) override;
+    void slotCleared(int slot, bool removed) override;
+    void decidePairing(int round) override;
+    void challengeLeft() override;
     ChalRun *runOf(int side, QChar round);
     const ChalRun *runOf(int side, QChar round) const;
     qint64 marginOf(int side) const;
@@ -319,18 +328,10 @@ private:
 
     ChallengeDeskHooks *hooks_;
     ChallengeDeskHooks noHooks_;
-    DbConnection *conn_ = nullptr;
-    ChalDeskSettings settings_;
-    QString announceFolder_;
 
-    int type_ = 0;
-    QString name_;
-    int currentSlot_ = 1;
     int winnerSlot_ = 33;
     int size_ = 8;
     bool runoff_ = true;
-    // The captions of the board and the slots it shows.
-    BracketBoard board_;
     std::array<qint32, kChalSlots + 1> colors_{};
     QString tmpEntry_;
     std::array<ChalPane, 2> panes_{};
@@ -342,7 +343,6 @@ private:
     bool oneCarEnabled_ = false;
     std::array<int, 2> paneSlot_{1, 2};
     std::optional<Seat> lastWinner_; // the last timed decision's winner
-    bool decided_ = false;
 };
 
 } // namespace vm

@@ -26,24 +26,28 @@ namespace vm::twolane {
 
 namespace {
 
-const QString &kLadderBye = kBracketByeText;
 const QString kSlotStoreError = QStringLiteral("ERROR updating Challenge Data.  Manually advance winning car");
 
-bool ValidSlot(int slot)
+// The ladder's rules of the shared bracket control.
+BracketDeskRules LadderRules()
 {
-    return slot >= 1 && slot <= kLadderSlots;
-}
-
-QStringList Words(const QString &caption)
-{
-    return caption.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
-
-// A caption's first word split into car number and class.
-void CarOfCaption(const QString &caption, QString *carNo, QString *classDes)
-{
-    const QStringList words = Words(caption);
-    SplitCarNumberClass(words.isEmpty() ? QString() : words.front(), carNo, classDes);
+    BracketDeskRules r;
+    r.board = BracketRules::TwoLaneLadder();
+    r.slotCommandsChooseSlot = true;
+    r.advancedBye = BracketSeat::Bye();
+    r.typedBye = BracketSeat::Bye();
+    r.editSlotRefused = QStringLiteral("The seed must be a ladder slot from 1 to 71.");
+    r.editFailureKeepsDialog = true;
+    r.seedNeedsCar = true;
+    r.seedStoredWithoutConnection = true;
+    r.seedStoreError = kSlotStoreError;
+    r.exitForgetsRunoffSeats = true;
+    // A finish after the pairing has its winner is not judged: the pairing's
+    // stored result and the winner's next dial-in stay.
+    r.decidedPairingTakesNoFinish = true;
+    r.decidedNotice = QStringLiteral("This pairing is already decided; the finish was not counted. Load the next"
+                                     " pairing (Next Pair, or a double-click on its slot).");
+    return r;
 }
 
 } // namespace
@@ -68,18 +72,11 @@ QString SlotCaption(const QString &carNo, const QString &classDes, const QString
 }
 
 ChallengeLadder::ChallengeLadder(PaneModel &panes, const KasSettings &settings, LadderHooks *hooks)
-    : panes_(panes), settings_(settings), hooks_(hooks ? hooks : &noHooks_), board_(BracketRules::TwoLaneLadder())
+    : BracketDesk(LadderRules()), panes_(panes), kas_(settings), hooks_(hooks ? hooks : &noHooks_)
 {
     // A bye in slots 1 to 67 lets its partner through; 68 to 71 never do.
     board_.show(1, 67);
     backs_.fill(PaneColor::kButtonFace);
-}
-
-void ChallengeLadder::setEvent(DbConnection *conn, double conePenalty, const QString &announceFolder)
-{
-    conn_ = conn;
-    conePenalty_ = conePenalty;
-    announceFolder_ = announceFolder;
 }
 
 QString ChallengeLadder::caption(int slot) const
@@ -92,44 +89,21 @@ qint32 ChallengeLadder::slotBackColor(int slot) const
     return ValidSlot(slot) ? backs_[std::size_t(slot)] : PaneColor::kButtonFace;
 }
 
-void ChallengeLadder::setCaption(int slot, const QString &text)
-{
-    if (ValidSlot(slot))
-        board_.setText(slot, text);
-}
-
 // ---- Slots ------------------------------------------------------------------
 
-void ChallengeLadder::PopulateChalEntry(int slot, const QString &carNo, const QString &classDes, QString &name,
-                                        double dialIn)
+void ChallengeLadder::seatShown(int /*slot*/)
 {
-    name = name.left(15);
-    if (!ValidSlot(slot))
-        return;
-    board_.place(slot, BracketSeat::Car(carNo, classDes, name, dialIn));
     hooks_->ladderChanged();
 }
 
-bool ChallengeLadder::AddChalWinSeed(int mode, int slot, QString &carNo, QString &classDes, QString &name,
-                                     double &dialIn)
+BracketSeatStoring ChallengeLadder::seedStoring(const BracketSeat & /*seat*/, const QString &type)
 {
-    const BracketSeat seat = board_.seatOf(carNo, classDes, name, dialIn);
-    classDes = seat.classDes;
-    name = seat.name;
-    dialIn = seat.dialIn;
-    if (carNo.trimmed().isEmpty() || classDes.trimmed().isEmpty()) {
-        hooks_->message(kSlotStoreError);
-        return false;
-    }
-    if (!conn_)
-        return true;
-    const QString type = LadderTypeText(mode);
-    StagedAnnounceFile file;
+    StagedAnnounceFile &file = seedNotice_;
     BracketSeatStoring storing;
-    if (settings_.chalAnnounce) {
+    if (kas_.chalAnnounce) {
         // The ladder change notice: the type as class, no car, course and
         // run 0, "PrintChallenge" in the record file and the row alike.
-        storing.alsoStore = [&](QString *error) {
+        storing.alsoStore = [this, &file, type](QString *error) {
             file.discard();
             RunNotice n;
             n.action = QStringLiteral("PrintChallenge");
@@ -144,28 +118,16 @@ bool ChallengeLadder::AddChalWinSeed(int mode, int slot, QString &carNo, QString
             return AddLaneAnnounce(*conn_, file, announceFolder_, n, error);
         };
     }
-    QString error;
-    const TxResult tx = StoreBracketSeat(*conn_, type, slot, seat, &error, storing);
-    if (!tx.committed()) {
-        hooks_->message(kSlotStoreError + QStringLiteral("\n") + tx.describe(error));
-        return false;
-    }
-    if (settings_.chalAnnounce)
-        file.publish();
-    return true;
+    return storing;
 }
 
-void ChallengeLadder::AddLoserToRunoff(int pairSlot, QString carNo, QString classDes, QString name, double dialIn)
+void ChallengeLadder::seedStored(bool committed)
 {
-    // A pairing decided again (a cone changed) keeps the runoff slot it
-    // filled the first time: the slot holding one of its two cars. The
-    // runoff's own loser finds both its slots taken.
-    const int first = GetPairFirstIdx(pairSlot);
-    const int target = board_.runoffSeat(pairSlot, {board_.carKey(first), board_.carKey(first + 1)});
-    if (target == 0)
-        return;
-    PopulateChalEntry(target, carNo, classDes, name, dialIn);
-    AddChalWinSeed(mode_, target, carNo, classDes, name, dialIn);
+    // A seed not stored leaves no notice behind.
+    if (!committed)
+        seedNotice_.discard();
+    else if (kas_.chalAnnounce)
+        seedNotice_.publish();
 }
 
 // ---- Loading and leaving ------------------------------------------------------
@@ -196,8 +158,8 @@ bool ChallengeLadder::cmdLoadChallenge(int index)
         if (ValidSlot(r.position) && (smallest == 0 || r.position < smallest))
             smallest = r.position;
     size_ = LadderSizeOf(int(rows.size()), smallest);
-    layout_ = DrawChallengeLadder(size_, settings_.chalLadderSpacing, mode_);
-    panes_.setChallengeLoaded(true, !settings_.chalConeDnf);
+    layout_ = DrawChallengeLadder(size_, kas_.chalLadderSpacing, mode_);
+    panes_.setChallengeLoaded(true, !kas_.chalConeDnf);
     for (int n = 0; n < 2; ++n) {
         const PaneRecord &p = panes_.pane(n);
         panes_.setControls(n, p.coneShown, false, p.dnfShown, false, p.ocShown);
@@ -206,7 +168,7 @@ bool ChallengeLadder::cmdLoadChallenge(int index)
         PaneRecord p = panes_.pane(n);
         p.dialInShown = true;
         p.dnfShown = true;
-        p.coneShown = !settings_.chalConeDnf;
+        p.coneShown = !kas_.chalConeDnf;
         panes_.setPane(n, p);
     }
     // Rows outside the ladder's slots have nowhere to land; rows with a
@@ -221,19 +183,19 @@ bool ChallengeLadder::cmdLoadChallenge(int index)
     return true;
 }
 
-void ChallengeLadder::cmdExitChallenge()
+void ChallengeLadder::challengeLeaving()
 {
-    board_.clear();
     backs_.fill(PaneColor::kButtonFace);
     for (int n = 0; n <= LastPaneIndex; ++n) {
         PaneRecord p = panes_.pane(n);
         p.dialInShown = false;
         panes_.setPane(n, p);
     }
-    mode_ = 0;
-    type_.clear();
+}
+
+void ChallengeLadder::challengeLeft()
+{
     redLightRound_ = 0;
-    decided_ = false;
     panes_.setChallengeLoaded(false);
     hooks_->resetAll();
     hooks_->ladderChanged();
@@ -256,18 +218,30 @@ void ChallengeLadder::clearPairingPanes()
     }
 }
 
-void ChallengeLadder::loadPane(int pane, int slot)
+void ChallengeLadder::splitCar(const QString &text, BracketCarText /*use*/, QString *carNo, QString *classDes) const
 {
-    const QStringList words = Words(caption(slot));
-    QString carNo, classDes;
-    SplitCarNumberClass(words.front(), &carNo, &classDes);
+    SplitCarNumberClass(text, carNo, classDes);
+}
+
+void ChallengeLadder::nameOfEntry(const QString &entry, QString *name, QString *carDesc)
+{
+    hooks_->nameAndCar(entry, name, carDesc);
+}
+
+void ChallengeLadder::nameOfCar(const QString &carNo, const QString &classDes, QString *name, QString *carDesc)
+{
+    hooks_->nameAndCar(carNo + QLatin1Char(' ') + classDes, name, carDesc);
+}
+
+void ChallengeLadder::showPaneCar(int pane, const BracketPaneCar &c, const QStringList & /*words*/)
+{
     QString name, car;
-    hooks_->enterCarBox(pane, carNo + QLatin1Char(' ') + classDes, &name, &car);
+    hooks_->enterCarBox(pane, c.carNo + QLatin1Char(' ') + c.classDes, &name, &car);
     PaneRecord p = panes_.pane(pane);
     p.dialIn = QStringLiteral("DialIn");
-    p.chalDialIn = words.back();
-    p.carNo = carNo;
-    p.carClass = classDes;
+    p.chalDialIn = c.dialIn;
+    p.carNo = c.carNo;
+    p.carClass = c.classDes;
     p.name = name;
     p.car = car;
     p.dnfShown = true;
@@ -331,73 +305,10 @@ void ChallengeLadder::cmdChalNextPair()
     panes_.ChangeFrameBackColor(1, PaneColor::kButtonFace, panes_.pane(1).foreColor);
 }
 
-SlotEdit ChallengeLadder::mnuChalChange(int slot)
+void ChallengeLadder::slotCleared(int slot, bool /*removed*/)
 {
-    SlotEdit e;
-    e.slot = slot;
-    currentPair_ = slot;
-    const QString text = caption(slot);
-    if (board_.isBye(slot)) {
-        e.carText = kLadderBye;
-    } else if (!text.trimmed().isEmpty()) {
-        const QStringList words = Words(text);
-        e.carText = words.front();
-        e.dialIn = words.back();
-        hooks_->nameAndCar(e.carText, &e.name, &e.carDesc);
-    }
-    return e;
-}
-
-void ChallengeLadder::mnuChalClear(int slot)
-{
-    if (!ValidSlot(slot))
-        return;
-    currentPair_ = slot;
-    if (!hooks_->confirm(QStringLiteral("Confirm Clear Entry?")))
-        return;
-    setCaption(slot, QString());
-    if (conn_) {
-        db::ChallengeStore store(*conn_);
-        std::vector<db::ChallengeEntry> rows;
-        QString error;
-        if (!store.entriesAt(type_, {slot}, &rows, &error))
-            hooks_->message(error);
-        else if (rows.empty())
-            hooks_->message(QStringLiteral("Error, No Record present in Challenge Table"));
-        else if (!store.removeSlot(type_, slot, &error))
-            hooks_->message(error);
-    }
     backs_[std::size_t(slot)] = PaneColor::kButtonFace;
     hooks_->ladderChanged();
-}
-
-void ChallengeLadder::mnuChalAdvance(int slot)
-{
-    if (!ValidSlot(slot))
-        return;
-    currentPair_ = slot;
-    const QString text = caption(slot);
-    const int target = board_.nextSlot(slot);
-    // An empty slot has no car to move on; a bye moves on as a bye.
-    if (target == 0 || text.trimmed().isEmpty())
-        return;
-    QString carNo, classDes, name;
-    double dialIn = 0;
-    if (board_.isBye(slot)) {
-        carNo = classDes = name = kLadderBye;
-    } else {
-        CarOfCaption(text, &carNo, &classDes);
-        dialIn = std::fabs(Val(Words(text).back()));
-        QString car;
-        hooks_->nameAndCar(carNo + QLatin1Char(' ') + classDes, &name, &car);
-    }
-    PopulateChalEntry(target, carNo, classDes, name, dialIn);
-    if (!conn_)
-        return;
-    QString error;
-    const TxResult tx = StoreBracketSeat(*conn_, type_, target, board_.seatOf(carNo, classDes, name, dialIn), &error);
-    if (!tx.committed())
-        hooks_->message(tx.describe(error));
 }
 
 std::optional<double> ChallengeLadder::dialInOf(const QString &carNo, const QString &classDes)
@@ -410,42 +321,27 @@ std::optional<double> ChallengeLadder::dialInOf(const QString &carNo, const QStr
     return rows.front().dialIn;
 }
 
-bool ChallengeLadder::applySlotEdit(const SlotEdit &e)
+bool ChallengeLadder::takeCarOut(const SlotEdit &e)
 {
-    if (!ValidSlot(e.slot)) {
-        hooks_->message(QStringLiteral("The seed must be a ladder slot from 1 to 71."));
-        return false;
-    }
-    QString carNo, classDes, name = e.name;
-    double dialIn = 0;
-    const QString typed = e.carText.trimmed();
-    if (typed.toUpper() == kLadderBye) {
-        carNo = classDes = name = kLadderBye;
-    } else {
-        if (!typed.isEmpty())
-            SplitCarNumberClass(typed, &carNo, &classDes);
-        dialIn = Val(e.dialIn);
-    }
-    if (typed.isEmpty()) {
-        // The car taken out: the caption keeps the name and dial-in.
-        setCaption(e.slot, QLatin1Char(' ') + name.left(15) + QLatin1Char(' ') + FormatNumber(dialIn, QStringLiteral("00.000")));
-        hooks_->ladderChanged();
-    } else {
-        QString shown = name;
-        PopulateChalEntry(e.slot, carNo, classDes, shown, dialIn);
-    }
+    // The car taken out: the caption keeps the name and dial-in, and a row
+    // there keeps a blank car number and class (and a blank name for none).
+    const QString name = e.name;
+    const double dialIn = Val(e.dialIn);
+    setCaption(e.slot, QLatin1Char(' ') + name.left(15) + QLatin1Char(' ') + FormatNumber(dialIn, QStringLiteral("00.000")));
+    hooks_->ladderChanged();
     if (!conn_)
         return true;
     auto blankIfEmpty = [](const QString &s) { return s.isEmpty() ? QStringLiteral(" ") : s; };
+    const QString blank = QStringLiteral(" ");
     QString error;
     const TxResult tx = RunInTransaction(*conn_, [&] {
         db::ChallengeStore store(*conn_);
         std::vector<db::ChallengeEntry> rows;
         if (!store.entriesAt(type_, {e.slot}, &rows, &error))
             return false;
-        db::ChallengeRow row{e.slot, carNo, classDes, name, dialIn};
-        if (!rows.empty() && typed.isEmpty())
-            row = {e.slot, blankIfEmpty(carNo), blankIfEmpty(classDes), blankIfEmpty(name), dialIn};
+        db::ChallengeRow row{e.slot, QString(), QString(), name, dialIn};
+        if (!rows.empty())
+            row = {e.slot, blank, blank, blankIfEmpty(name), dialIn};
         return store.placeInSlot(type_, row, &error);
     });
     if (!tx.committed()) {

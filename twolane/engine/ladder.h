@@ -18,6 +18,8 @@
 
 #include "panemodel.h"
 
+#include "bracket/bracketdesk.h"
+#include "recording/announce.h"
 #include "results/bracketboard.h"
 #include "results/bracketengine.h"
 #include "results/chalms.h"
@@ -89,14 +91,8 @@ public:
     virtual void notice(const QString & /*text*/) {}
 };
 
-// What the edit dialog hands back (DlgChalEdit's OK).
-struct SlotEdit {
-    int slot = 0;
-    QString carText; // as typed: "12STH", "12 STH", "BYE" (any case) or empty
-    QString name;    // the looked-up name
-    QString dialIn;  // as typed
-    QString carDesc; // the looked-up car (shown only)
-};
+// What the edit dialog hands back (DlgChalEdit's OK): the shared desk's.
+using SlotEdit = BracketSlotEdit;
 
 // What the manual entry dialog hands back (DlgChalManual's OK), per lane.
 struct ManualLane {
@@ -104,13 +100,13 @@ struct ManualLane {
     QString car, name, carDesc; // shown only: "number class", the driver, the car
 };
 
-class ChallengeLadder {
+// The ladder's slot operations (setEvent with the event's cone penalty,
+// PopulateChalEntry, AddChalWinSeed, AddLoserToRunoff, the slot menu,
+// UpdateChallenge, cmdExitChallenge) are the shared BracketDesk's; this
+// class gives it the ladder's rules.
+class ChallengeLadder : public BracketDesk {
 public:
     ChallengeLadder(PaneModel &panes, const KasSettings &settings, LadderHooks *hooks = nullptr);
-
-    // The event the ladder reads and writes (none: screen only), its cone
-    // penalty and the record files' folder (tmp/ of the program folder).
-    void setEvent(DbConnection *conn, double conePenalty, const QString &announceFolder);
 
     // ---- State ----
     int mode() const { return mode_; }                  // ChallengeMode
@@ -128,38 +124,28 @@ public:
     QString sameCarTotal(int k) const { return sameCarTotals_.at(std::size_t(k)); } // lbChalSameCar
 
     // ---- Slots ----
-    // PopulateChalEntry: the caption of a slot, carrying a car past a bye.
-    // The name comes back cut to 15 characters.
-    void PopulateChalEntry(int slot, const QString &carNo, const QString &classDes, QString &name, double dialIn);
-    // AddChalWinSeed: the slot's row stored and, with "Live Challenge
-    // Update", announced. For a bye the class and name become "BYE" and the
-    // dial-in 0. False when nothing was stored (reported).
-    bool AddChalWinSeed(int mode, int slot, QString &carNo, QString &classDes, QString &name, double &dialIn);
-    // AddLoserToRunoff: the loser of a pairing from slot 57 up into the
-    // runoff slot its pairing already filled, else into the first empty of
-    // 65 and 66.
-    void AddLoserToRunoff(int pairSlot, QString carNo, QString classDes, QString name, double dialIn);
+    // PopulateChalEntry, AddChalWinSeed (the slot's row stored under the
+    // ladder type of its mode and, with "Live Challenge Update", announced)
+    // and AddLoserToRunoff (the loser of a pairing from slot 57 up into the
+    // runoff slot holding one of its cars, else into the first empty of 65
+    // and 66) are the shared desk's.
 
     // ---- Loading and leaving ----
     // cmdLoadChallenge(index): the ladder of that type read and drawn.
     // False when its rows cannot be read (reported; nothing loaded).
+    // cmdExitChallenge is the shared desk's.
     bool cmdLoadChallenge(int index);
-    // cmdExitChallenge.
-    void cmdExitChallenge();
 
     // ---- Pairing controls ----
     // ChalEntry DblClick: the pairing of the slot onto the top panes.
     void ChalEntryDblClick(int slot);
     // cmdChalNextPair.
     void cmdChalNextPair();
-    // The slot menu's commands, chosen for `slot` (the menu dismissed
-    // changes nothing); Shift+click runs the first. mnuChalChange gives the
-    // dialog's opening values.
-    SlotEdit mnuChalChange(int slot);
-    void mnuChalClear(int slot);
-    void mnuChalAdvance(int slot);
-    // The edit dialog's OK. False when the slot is no ladder slot (reported).
-    bool applySlotEdit(const SlotEdit &edit);
+    // The slot menu's commands (the shared desk's mnuChalChange,
+    // mnuChalClear, mnuChalAdvance), chosen for `slot` (the menu dismissed
+    // changes nothing); Shift+click runs the first. The edit dialog's OK
+    // (applySlotEdit) is false when the slot is no ladder slot (reported)
+    // or the row could not be stored.
     // The driver's name and car of an entry (GetNameAndCar).
     void lookUpCar(const QString &entry, QString *name, QString *car) { hooks_->nameAndCar(entry, name, car); }
     // The dial-in of a car in any ladder (the edit dialog's look-up).
@@ -189,8 +175,8 @@ public:
     // A red light at the start is about to decide the pairing (its texts
     // would otherwise make the finish look like round 2).
     void noteRedLightAtStart();
-    // UpdateChallenge(round): 0 judges the round by runningRound().
-    void UpdateChallenge(int round);
+    // UpdateChallenge(round) (the shared desk's): 0 judges the round by
+    // runningRound().
     // ShowRunBreakout(pane).
     void ShowRunBreakout(int n);
     // The manual entry dialog's OK: both lanes onto the top panes, then the
@@ -200,9 +186,25 @@ public:
     ManualLane manualLane(int lane) const;
 
 private:
-    void setCaption(int slot, const QString &text);
+    // The shared desk's hooks: the ladder's rules.
+    void showMessage(const QString &text) override { hooks_->message(text); }
+    bool confirm(const QString &text) override { return hooks_->confirm(text); }
+    void notice(const QString &text) override { hooks_->notice(text); }
+    void seatShown(int slot) override;
+    QString seedType(int mode) const override { return LadderTypeText(mode); }
+    BracketSeatStoring seedStoring(const BracketSeat &seat, const QString &type) override;
+    void seedStored(bool committed) override;
+    void splitCar(const QString &text, BracketCarText use, QString *carNo, QString *classDes) const override;
+    void nameOfEntry(const QString &entry, QString *name, QString *carDesc) override;
+    void nameOfCar(const QString &carNo, const QString &classDes, QString *name, QString *carDesc) override;
+    void showPaneCar(int pane, const BracketPaneCar &car, const QStringList &words) override;
+    void slotCleared(int slot, bool removed) override;
+    bool takeCarOut(const SlotEdit &edit) override;
+    void decidePairing(int round) override;
+    void challengeLeaving() override;
+    void challengeLeft() override;
+
     void choosePairing(int slot);
-    void loadPane(int pane, int slot);
     void recordRound(int round, const std::vector<std::pair<int, int>> &slotPanes);
     // The steps of UpdateChallenge: the panes' plain colours, then the
     // decision of the round the panes ran.
@@ -221,24 +223,17 @@ private:
     void log(const QString &t) { hooks_->logTree(t); }
 
     PaneModel &panes_;
-    const KasSettings &settings_;
+    const KasSettings &kas_;
     LadderHooks *hooks_;
     LadderHooks noHooks_;
-    DbConnection *conn_ = nullptr;
-    double conePenalty_ = 2;
-    QString announceFolder_;
+    StagedAnnounceFile seedNotice_; // the change notice of the seed being stored
 
-    int mode_ = 0;
-    QString type_;
-    int currentPair_ = 1;
     int nextRound_ = 33;
     int size_ = 0;
     LadderLayout layout_;
-    BracketBoard board_; // the slot captions
     std::array<qint32, kLadderSlots + 1> backs_{};
     QString tmpEntry_;
     QString chalMsg_;
-    bool decided_ = false;  // the pairing on the panes has its winner
     int redLightRound_ = 0; // the round a red light at the start decided; 0 none
     bool sameCar_ = false;
     std::array<QString, 2> sameCarTotals_{};

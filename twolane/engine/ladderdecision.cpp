@@ -116,16 +116,11 @@ void ChallengeLadder::noteRedLightAtStart()
         redLightRound_ = runningRound();
 }
 
-void ChallengeLadder::UpdateChallenge(int round)
+void ChallengeLadder::decidePairing(int round)
 {
-    // A finish after the pairing has its winner is not judged: the pairing's
-    // stored result and the winner's next dial-in stay. A cone change or the
-    // manual entry (a round given) still decides it again.
-    if (round == 0 && decided_) {
-        hooks_->notice(QStringLiteral("This pairing is already decided; the finish was not counted. Load the next"
-                                      " pairing (Next Pair, or a double-click on its slot)."));
-        return;
-    }
+    // A finish after the pairing has its winner is not judged (the shared
+    // desk's rule); a cone change or the manual entry (a round given) still
+    // decides it again.
     resetPaneColours();
     int r = round;
     if (r == 0)
@@ -196,11 +191,11 @@ void ChallengeLadder::showRound1Lead()
     const QString x = AbsMs(h);
     panes_.setField(lead, PaneField::Info, QStringLiteral("Leading by ") + x);
     panes_.ChangeFrameBackColor(lead, PaneColor::kCyan, panes_.pane(lead).foreColor);
-    if (settings_.showChalDiff) {
+    if (kas_.showChalDiff) {
         const QString down = QStringLiteral("d ") + x, up = QStringLiteral("u ") + x;
-        if (settings_.displayPort1 != QLatin1String("NONE"))
+        if (kas_.displayPort1 != QLatin1String("NONE"))
             hooks_->sendToDisplay(0, leftLeads ? down : up);
-        if (settings_.displayPort2 != QLatin1String("NONE"))
+        if (kas_.displayPort2 != QLatin1String("NONE"))
             hooks_->sendToDisplay(1, leftLeads ? up : down);
     }
 }
@@ -480,7 +475,7 @@ void ChallengeLadder::applyManualEntry(const std::array<ManualLane, 2> &lanes, i
         if (cones <= 0)
             p.time = ReadPaneClock(FormatNumber(Val(m.time), QStringLiteral("00.000")));
         else
-            p.time = ReadPaneClock(FormatNumber(PenaltySum(Val(m.time), cones, conePenalty_), QStringLiteral("00.000"))
+            p.time = ReadPaneClock(FormatNumber(PenaltySum(Val(m.time), cones, settings_.conePenalty), QStringLiteral("00.000"))
                                    + QLatin1Char('+') + m.cones.trimmed());
         p.rt = ReadPaneFigure(FormatNumber(Val(m.rt), QStringLiteral("0.000")));
         panes_.setPane(n, p);
