@@ -3,6 +3,7 @@
 #include "core/numformat.h"
 #include "core/runnotice.h"
 #include "db/sqlexecutor.h"
+#include "db/stores/challenge/bracketseatstore.h"
 #include "db/stores/challenge/challengestore.h"
 #include "db/stores/classes/classstore.h"
 #include "db/stores/event/varname.h"
@@ -364,7 +365,7 @@ bool ChallengeDesk::AddChalWinSeed(int /*challengeType*/, int slot, QString carN
     dialIn = seat.dialIn;
     if (!conn_)
         return false;
-    BracketSeatStoring storing;
+    db::BracketSeatStoring storing;
     if (settings_.eventType == 5) {
         // A new row of a match series carries the source and member number
         // of a row the car already has; a bye, or a car without a member
@@ -391,7 +392,7 @@ bool ChallengeDesk::AddChalWinSeed(int /*challengeType*/, int slot, QString carN
         };
     }
     QString error;
-    const TxResult tx = StoreBracketSeat(*conn_, name_, slot, seat, &error, storing);
+    const TxResult tx = db::StoreBracketSeat(*conn_, seat.entry(name_, slot), &error, storing);
     if (!tx.committed()) {
         hooks_->message(QStringLiteral("Error storing the challenge entry\n") + tx.describe(error));
         return false;
@@ -465,7 +466,7 @@ bool ChallengeDesk::applySlotEdit(const SlotEdit &edit)
         return true;
     // What was typed is stored as typed: the name whole, not the board's cut.
     QString error;
-    const TxResult tx = StoreBracketSeat(*conn_, name_, edit.slot, seat, &error);
+    const TxResult tx = db::StoreBracketSeat(*conn_, seat.entry(name_, edit.slot), &error);
     if (!tx.committed())
         hooks_->message(QStringLiteral("Error storing the challenge entry\n") + tx.describe(error));
     return true;
@@ -521,7 +522,7 @@ void ChallengeDesk::mnuChalAdvance(int slot)
     if (!conn_)
         return;
     QString error;
-    const TxResult tx = StoreBracketSeat(*conn_, name_, target, board_.seatOf(car, cls, name, dialIn), &error);
+    const TxResult tx = db::StoreBracketSeat(*conn_, board_.seatOf(car, cls, name, dialIn).entry(name_, target), &error);
     if (!tx.committed())
         hooks_->message(QStringLiteral("Error storing the challenge entry\n") + tx.describe(error));
 }

@@ -10,6 +10,7 @@
 #include "core/numformat.h"
 #include "core/runnotice.h"
 #include "db/sqlexecutor.h"
+#include "db/stores/challenge/bracketseatstore.h"
 #include "db/stores/challenge/challengestore.h"
 #include "recording/announce.h"
 #include "recording/carentry.h"
@@ -125,7 +126,7 @@ bool ChallengeLadder::AddChalWinSeed(int mode, int slot, QString &carNo, QString
         return true;
     const QString type = LadderTypeText(mode);
     StagedAnnounceFile file;
-    BracketSeatStoring storing;
+    db::BracketSeatStoring storing;
     if (settings_.chalAnnounce) {
         // The ladder change notice: the type as class, no car, course and
         // run 0, "PrintChallenge" in the record file and the row alike.
@@ -145,7 +146,7 @@ bool ChallengeLadder::AddChalWinSeed(int mode, int slot, QString &carNo, QString
         };
     }
     QString error;
-    const TxResult tx = StoreBracketSeat(*conn_, type, slot, seat, &error, storing);
+    const TxResult tx = db::StoreBracketSeat(*conn_, seat.entry(type, slot), &error, storing);
     if (!tx.committed()) {
         hooks_->message(kSlotStoreError + QStringLiteral("\n") + tx.describe(error));
         return false;
@@ -395,7 +396,7 @@ void ChallengeLadder::mnuChalAdvance(int slot)
     if (!conn_)
         return;
     QString error;
-    const TxResult tx = StoreBracketSeat(*conn_, type_, target, board_.seatOf(carNo, classDes, name, dialIn), &error);
+    const TxResult tx = db::StoreBracketSeat(*conn_, board_.seatOf(carNo, classDes, name, dialIn).entry(type_, target), &error);
     if (!tx.committed())
         hooks_->message(tx.describe(error));
 }
