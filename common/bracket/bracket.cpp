@@ -188,14 +188,6 @@ int BracketSizeFromLowest(const std::vector<db::BracketRow> &rows)
 
 // ------------------------------------------------------------ the sheet
 
-const SheetCell *BracketSheet::cellAt(int row, int col) const
-{
-    for (const SheetCell &c : cells)
-        if (c.row == row && c.col == col)
-            return &c;
-    return nullptr;
-}
-
 BracketSheet LayOutBracket(const BracketInput &in)
 {
     BracketSheet s;
@@ -206,75 +198,38 @@ BracketSheet LayOutBracket(const BracketInput &in)
     s.timeNumberFormat = series;
     for (int c = 0; c < 11; ++c)
         s.colWidths[size_t(c)] = c % 2 == 0 ? 13.56 : 5.78;
-    s.cells.push_back({1, 0, s.title, 14, true, false, true});
-    s.cells.push_back({2, 0, in.eventName + QLatin1Char(' ') + in.eventDate, 14, true, false, true});
-    s.rows = 35;
 
-    auto timeRow = [&](int position) -> const db::BracketRow * {
-        for (const auto &r : in.rows)
-            if (r.position == position)
-                return &r;
-        return nullptr;
-    };
-    auto timeText = [&](const QString &t) {
+    // A time cell only for a time to show.
+    auto timeText = [&](const QString &t) -> std::optional<QString> {
         const QString v = t.trimmed();
-        if (v.isEmpty())
-            return QString();
-        if (series)
-            return FormatChalTime(v);
-        return in.showChalTimes ? v : QString();
+        const QString shown = v.isEmpty() ? QString() : series ? FormatChalTime(v) : in.showChalTimes ? v : QString();
+        return shown.isEmpty() ? std::nullopt : std::optional<QString>(shown);
     };
-    auto entry = [&](int slot, int col, int nameRow, bool times, int underlineCols) {
+    BracketSheetDrawing d;
+    d.title = s.title;
+    d.eventLine = in.eventName + QLatin1Char(' ') + in.eventDate;
+    d.size = in.size;
+    d.slot = [&](int slot) {
+        SheetSlotTexts t;
         // The name, then the car entry with its dial-in, as the desk's workbook splits a caption.
         const ChalEntryParts parts =
             SplitChalEntryCaption(in.slotTable ? in.slotTable->text(slot) : QString(), false, false, nullptr);
-        if (!parts.carEntry.isEmpty()) {
-            s.cells.push_back({nameRow, col, parts.name, 9, false, false, false});
-            s.cells.push_back({nameRow + 1, col, parts.carEntry + QLatin1Char(' ') + parts.dialIn, 9, false, false, false});
-        }
-        if (times) {
-            if (const db::BracketRow *r = timeRow(slot)) {
-                const QString t1 = timeText(r->time1), t2 = timeText(r->time2);
-                if (!t1.isEmpty())
-                    s.cells.push_back({nameRow, col + 1, t1, 8, false, true, false});
-                if (!t2.isEmpty())
-                    s.cells.push_back({nameRow + 1, col + 1, t2, 8, false, true, false});
+        if (!parts.carEntry.isEmpty())
+            t.lines = {parts.name, parts.carEntry + QLatin1Char(' ') + parts.dialIn};
+        for (const db::BracketRow &r : in.rows)
+            if (r.position == slot) {
+                t.times = {timeText(r.time1), timeText(r.time2)};
+                break;
             }
-        }
-        for (int c = 0; c < underlineCols; ++c)
-            s.edges.push_back({SheetEdge::Bottom, col + c, nameRow, nameRow});
+        return t;
     };
-    // The rounds of the tree at the sheet's places: the first three only
-    // when the bracket is that large.
-    const bool drawn[] = {in.size >= 32, in.size >= 16, in.size >= 8, true, true, true};
-    bool previousDrawn = false;
-    for (int k = 0; k <= 5; ++k) {
-        if (!drawn[k]) {
-            previousDrawn = false;
-            continue;
-        }
-        const bool winner = k == 5;
-        for (int slot = BracketRoundFirstSlot(k); slot < BracketRoundFirstSlot(k + 1); ++slot) {
-            const SheetSlotPlace place = BracketSheetPlace(slot);
-            const int r = place.row;
-            entry(slot, 2 * k, r, !winner, winner ? 1 : 2);
-            // The connector joins the underlines of the two entries that feed the slot.
-            const bool connect = k >= 4 || (k > 0 && previousDrawn);
-            if (k > 0 && connect)
-                s.edges.push_back({SheetEdge::Left, 2 * k, place.connectorFrom, place.connectorTo});
-            s.rows = std::max(s.rows, r + 1);
-        }
-        previousDrawn = true;
-    }
     const bool runoff = series ? in.mode == 8 : in.mode != 2;
-    if (runoff) {
-        s.cells.push_back({65, 8, QStringLiteral("3rd PLACE RUNOFF"), 10, true, false, false});
-        entry(65, 8, BracketSheetPlace(65).row, false, 2);
-        entry(66, 8, BracketSheetPlace(66).row, false, 2);
-        s.edges.push_back({SheetEdge::Right, 9, 67, 68});
-        entry(67, 10, BracketSheetPlace(67).row, false, 1);
+    d.runoff.drawn = runoff;
+    d.runoff.caption.push_back({65, 8, QStringLiteral("3rd PLACE RUNOFF"), QStringLiteral("Arial"), 10, true, 0, QString()});
+    BracketSheetCanvas canvas(s);
+    s.rows = std::max(35, DrawBracketSheet(d, canvas));
+    if (runoff)
         s.rows = 69;
-    }
     return s;
 }
 

@@ -6,6 +6,7 @@
 // written as an HTML page, a PDF and an .xlsx workbook. No spreadsheet
 // program is driven. Every entry is escaped for HTML.
 
+#include "bracketsheet.h"
 #include "db/stores/challenge/challengestore.h"
 #include "results/bracketengine.h"
 
@@ -76,32 +77,6 @@ ChalEntryParts SplitChalEntryCaption(const QString &caption, bool mirb, bool bye
                                      const std::function<void(const QString &, QString *, QString *)> &splitCarEntry);
 
 // ------------------------------------------------------------ the sheet
-
-struct SheetCell {
-    int row = 1; // 1-based, as a spreadsheet counts
-    int col = 0; // 0 = A
-    QString text;
-    double fontSize = 9;
-    bool bold = false;
-    bool centred = false;       // centred in its cell
-    bool centredAcross = false; // centred across columns A to K
-};
-struct SheetEdge {
-    enum Kind { Bottom, Left, Right };
-    Kind kind = Bottom;
-    int col = 0;
-    int rowFrom = 1, rowTo = 1;
-};
-struct BracketSheet {
-    QString title;     // A1's title
-    QString sheetName; // title + " CHALLENGE"
-    std::array<double, 11> colWidths{};
-    int rows = 0;
-    std::vector<SheetCell> cells;
-    std::vector<SheetEdge> edges; // medium lines
-    bool timeNumberFormat = false; // match series: B, D, F, H and J take "0.000"
-    const SheetCell *cellAt(int row, int col) const;
-};
 
 struct BracketInput {
     int family = 0;

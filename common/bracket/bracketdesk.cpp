@@ -2,6 +2,7 @@
 
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
+#include "db/stores/challenge/bracketseatstore.h"
 #include "db/stores/challenge/challengestore.h"
 #include "results/bracketslot.h"
 
@@ -61,9 +62,9 @@ bool BracketDesk::AddChalWinSeed(int mode, int slot, QString carNo, QString &cla
     if (!conn_)
         return rules_.seedStoredWithoutConnection;
     const QString type = seedType(mode);
-    const BracketSeatStoring storing = seedStoring(seat, type);
+    const db::BracketSeatStoring storing = seedStoring(seat, type);
     QString error;
-    const TxResult tx = StoreBracketSeat(*conn_, type, slot, seat, &error, storing);
+    const TxResult tx = db::StoreBracketSeat(*conn_, seat.entry(type, slot), &error, storing);
     seedStored(tx.committed());
     if (!tx.committed()) {
         showMessage(rules_.seedStoreError + QLatin1Char('\n') + tx.describe(error));
@@ -139,7 +140,7 @@ bool BracketDesk::applySlotEdit(const BracketSlotEdit &edit)
         return true;
     // What was typed is stored as typed: the name whole, not the board's cut.
     QString error;
-    const TxResult tx = StoreBracketSeat(*conn_, type_, edit.slot, seat, &error);
+    const TxResult tx = db::StoreBracketSeat(*conn_, seat.entry(type_, edit.slot), &error);
     if (!tx.committed()) {
         showMessage(rules_.storeError + tx.describe(error));
         return !rules_.editFailureKeepsDialog;
@@ -211,7 +212,7 @@ void BracketDesk::mnuChalAdvance(int slot)
     if (!conn_)
         return;
     QString error;
-    const TxResult tx = StoreBracketSeat(*conn_, type_, target, board_.seatOf(car, cls, name, dialIn), &error);
+    const TxResult tx = db::StoreBracketSeat(*conn_, board_.seatOf(car, cls, name, dialIn).entry(type_, target), &error);
     if (!tx.committed())
         showMessage(rules_.storeError + tx.describe(error));
 }

@@ -15,6 +15,7 @@
 // looked up, what a pane shows, what a seed stores besides its row, what
 // the desk redraws).
 
+#include "db/stores/challenge/bracketseatstore.h"
 #include "results/bracketengine.h"
 
 #include <QString>
@@ -169,7 +170,7 @@ protected:
     virtual QString seedType(int /*mode*/) const { return type_; }
     // What the seed's unit of work stores besides its row, and the end of
     // that unit of work (committed or not).
-    virtual BracketSeatStoring seedStoring(const BracketSeat & /*seat*/, const QString & /*type*/) { return {}; }
+    virtual db::BracketSeatStoring seedStoring(const BracketSeat & /*seat*/, const QString & /*type*/) { return {}; }
     virtual void seedStored(bool /*committed*/) {}
     // Whether the running bracket sends its losers to the runoff at all.
     virtual bool losersGoToRunoff() const { return true; }

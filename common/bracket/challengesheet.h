@@ -3,7 +3,8 @@
 // worksheet of a new workbook as a knockout tree (names, car entries with
 // dial-ins, the two run times of each pairing, the lines joining a pairing to
 // its winner's slot, the winner and the third-place runoff), set up to print
-// on one sheet. Every cell and line goes through FormatSheetRange and
+// on one sheet. The tree is the bracket sheet's one drawing
+// (bracketsheet.h); every cell and line goes through FormatSheetRange and
 // SetSheetRangeBorder of the sheet model. The slot captions are the desk's
 // own ("123SS Pat Smith 08.250", "BYE", or empty), so the sheet shows the
 // bracket as the desk shows it; the times are the stored texts of each

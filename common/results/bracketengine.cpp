@@ -317,25 +317,4 @@ int BracketBoard::runoffSeat(int pairSlot, const QStringList &pairCars)
     return target;
 }
 
-TxResult StoreBracketSeat(DbConnection &conn, const QString &type, int slot, const BracketSeat &seat, QString *error,
-                          const BracketSeatStoring &storing)
-{
-    const db::ChallengeRow row = seat.row(slot);
-    return RunInTransaction(conn, [&] {
-        db::ChallengeStore store(conn);
-        const bool stored = [&] {
-            if (!storing.newRowSource)
-                return store.placeInSlot(type, row, error);
-            std::vector<db::ChallengeEntry> here;
-            if (!store.entriesAt(type, {slot}, &here, error))
-                return false;
-            if (!here.empty())
-                return store.placeInSlot(type, row, error); // source and member number kept
-            db::ChallengeEntry fresh = seat.entry(type, slot);
-            return storing.newRowSource(&fresh, error) && store.insert(fresh, error);
-        }();
-        return stored && (!storing.alsoStore || storing.alsoStore(error));
-    });
-}
-
 } // namespace vm

@@ -7,15 +7,16 @@
 // of a decided pairing, the third-place runoff seat of a loser, and the
 // byes of a block the field does not fill. Headless and without storage:
 // the desks, the bracket pages and the ladder builder keep their own rows
-// and messages and call in here for the bracket itself.
+// and messages and call in here for the bracket itself; a seat is stored
+// as its Challenge row (BracketSeat::entry) through the store layer's
+// StoreBracketSeat (db/stores/challenge/bracketseatstore.h).
 //
 // Where the programs' brackets follow different rules (how a bye is
 // spelled, where a car facing a bye goes on, which losers go to the runoff
 // and which seat they take) the rule is a named option of BracketRules, and
 // each program passes its own.
 
-#include "db/sqlexecutor.h"
-#include "db/stores/challenge/challengestore.h"
+#include "db/stores/challenge/challengerows.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,8 +26,6 @@
 #include <vector>
 
 namespace vm {
-
-class DbConnection;
 
 inline const QString kBracketByeText = QStringLiteral("BYE");
 
@@ -224,24 +223,5 @@ private:
     std::array<bool, kSlots> shown_{};
     std::array<int, kSlots> keptRunoff_{}; // by the pairing's odd slot
 };
-
-// What a program stores with a seat, in the seat's unit of work (run again
-// whole on a lock).
-struct BracketSeatStoring {
-    // A slot without a row gets a new one: this fills the new row's source
-    // and member number (the one-car desk's match series: those of a row
-    // the car already has). Null: the new row has none.
-    std::function<bool(db::ChallengeEntry *fresh, QString *error)> newRowSource;
-    // Stored after the row (the two-lane desk's ladder change notice).
-    // Null: nothing.
-    std::function<bool(QString *error)> alsoStore;
-};
-
-// The seat stored in slot `slot` of bracket `type` in one unit of work (a
-// row already there takes the car, its times, source and member number
-// kept), with what `storing` adds. The desks' AddChalWinSeed, advance and
-// slot edits store through it.
-TxResult StoreBracketSeat(DbConnection &conn, const QString &type, int slot, const BracketSeat &seat,
-                          QString *error, const BracketSeatStoring &storing = {});
 
 } // namespace vm

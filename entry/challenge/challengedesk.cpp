@@ -3,6 +3,7 @@
 #include "core/numformat.h"
 #include "core/runnotice.h"
 #include "db/sqlexecutor.h"
+#include "db/stores/challenge/bracketseatstore.h"
 #include "db/stores/challenge/challengestore.h"
 #include "db/stores/classes/classstore.h"
 #include "db/stores/event/varname.h"
@@ -356,9 +357,9 @@ void ChallengeDesk::seatShown(int slot)
     emit boardChanged();
 }
 
-BracketSeatStoring ChallengeDesk::seedStoring(const BracketSeat &seat, const QString & /*type*/)
+db::BracketSeatStoring ChallengeDesk::seedStoring(const BracketSeat &seat, const QString & /*type*/)
 {
-    BracketSeatStoring storing;
+    db::BracketSeatStoring storing;
     if (settings_.eventType == 5) {
         // A new row of a match series carries the source and member number
         // of a row the car already has; a bye, or a car without a member

@@ -298,7 +298,7 @@ private:
     void showMessage(const QString &text) override { hooks_->message(text); }
     bool confirm(const QString &text) override { return hooks_->confirm(text); }
     void seatShown(int slot) override;
-    BracketSeatStoring seedStoring(const BracketSeat &seat, const QString &type) override;
+    db::BracketSeatStoring seedStoring(const BracketSeat &seat, const QString &type) override;
     bool losersGoToRunoff() const override;
     QStringList pairingCars(int slot) const override;
     void splitCar(const QString &text, BracketCarText use, QString *carNo, QString *classDes) const override;

@@ -10,6 +10,7 @@
 #include "core/numformat.h"
 #include "core/runnotice.h"
 #include "db/sqlexecutor.h"
+#include "db/stores/challenge/bracketseatstore.h"
 #include "db/stores/challenge/challengestore.h"
 #include "recording/announce.h"
 #include "recording/carentry.h"
@@ -96,10 +97,10 @@ void ChallengeLadder::seatShown(int /*slot*/)
     hooks_->ladderChanged();
 }
 
-BracketSeatStoring ChallengeLadder::seedStoring(const BracketSeat & /*seat*/, const QString &type)
+db::BracketSeatStoring ChallengeLadder::seedStoring(const BracketSeat & /*seat*/, const QString &type)
 {
     StagedAnnounceFile &file = seedNotice_;
-    BracketSeatStoring storing;
+    db::BracketSeatStoring storing;
     if (kas_.chalAnnounce) {
         // The ladder change notice: the type as class, no car, course and
         // run 0, "PrintChallenge" in the record file and the row alike.

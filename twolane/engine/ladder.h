@@ -192,7 +192,7 @@ private:
     void notice(const QString &text) override { hooks_->notice(text); }
     void seatShown(int slot) override;
     QString seedType(int mode) const override { return LadderTypeText(mode); }
-    BracketSeatStoring seedStoring(const BracketSeat &seat, const QString &type) override;
+    db::BracketSeatStoring seedStoring(const BracketSeat &seat, const QString &type) override;
     void seedStored(bool committed) override;
     void splitCar(const QString &text, BracketCarText use, QString *carNo, QString *classDes) const override;
     void nameOfEntry(const QString &entry, QString *name, QString *carDesc) override;

@@ -1,7 +1,8 @@
 #pragma once
 // The challenge ladder workbook: the loaded ladder drawn as a bracket of
 // cell borders on the first worksheet of a new workbook (the suite's sheet
-// model, paper/sheetbook.h): the 32 first-round entries with their grid and
+// model, paper/sheetbook.h, by the bracket sheet's one drawing,
+// bracket/bracketsheet.h, through SetExcelCell): the 32 first-round entries with their grid and
 // qualifying numbers on the left, each later round one column pair further
 // right, both run times of every pairing beside each entry, and the
 // third-place runoff at the bottom right (not for a BONUS ladder). The

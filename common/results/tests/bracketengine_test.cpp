@@ -5,6 +5,7 @@
 // with what a desk stores along.
 #include "results/bracketengine.h"
 
+#include "db/stores/challenge/bracketseatstore.h"
 #include "db/stores/challenge/challengestore.h"
 #include "fixtures.h"
 
@@ -368,8 +369,8 @@ TEST_P(BracketStore, ASeatStoredIntoItsSlot)
 {
     hold(QStringLiteral("SUPER"), 33, QStringLiteral("SS"), QString(), QStringLiteral("40.100"));
     QString error;
-    EXPECT_TRUE(StoreBracketSeat(db(), QStringLiteral("SUPER"), 33, CarOf("7"), &error).committed()) << error.toStdString();
-    EXPECT_TRUE(StoreBracketSeat(db(), QStringLiteral("SUPER"), 34, BracketSeat::Bye(), &error).committed());
+    EXPECT_TRUE(db::StoreBracketSeat(db(), CarOf("7").entry(QStringLiteral("SUPER"), 33), &error).committed()) << error.toStdString();
+    EXPECT_TRUE(db::StoreBracketSeat(db(), BracketSeat::Bye().entry(QStringLiteral("SUPER"), 34), &error).committed());
     std::map<int, db::ChallengeEntry> by = slotsOf(QStringLiteral("SUPER"));
     ASSERT_EQ(by.size(), 2u);
     // The row already there takes the car and keeps its times and source.
@@ -390,7 +391,7 @@ TEST_P(BracketStore, WhatIsStoredWithASeat)
 {
     hold(QStringLiteral("LADIES"), 57, QStringLiteral("SS"), QStringLiteral("M5"), QString());
     int asked = 0;
-    BracketSeatStoring source;
+    db::BracketSeatStoring source;
     source.newRowSource = [&](db::ChallengeEntry *fresh, QString *) {
         ++asked;
         fresh->inFrom = QStringLiteral("LADIES");
@@ -398,16 +399,16 @@ TEST_P(BracketStore, WhatIsStoredWithASeat)
         return true;
     };
     QString error;
-    EXPECT_TRUE(StoreBracketSeat(db(), QStringLiteral("LADIES"), 57, CarOf("7"), &error, source).committed());
+    EXPECT_TRUE(db::StoreBracketSeat(db(), CarOf("7").entry(QStringLiteral("LADIES"), 57), &error, source).committed());
     EXPECT_EQ(asked, 0);
-    EXPECT_TRUE(StoreBracketSeat(db(), QStringLiteral("LADIES"), 61, CarOf("7"), &error, source).committed());
+    EXPECT_TRUE(db::StoreBracketSeat(db(), CarOf("7").entry(QStringLiteral("LADIES"), 61), &error, source).committed());
     EXPECT_EQ(asked, 1);
-    BracketSeatStoring failing;
+    db::BracketSeatStoring failing;
     failing.alsoStore = [](QString *why) {
         *why = QStringLiteral("no notice");
         return false;
     };
-    EXPECT_FALSE(StoreBracketSeat(db(), QStringLiteral("LADIES"), 65, CarOf("8"), &error, failing).committed());
+    EXPECT_FALSE(db::StoreBracketSeat(db(), CarOf("8").entry(QStringLiteral("LADIES"), 65), &error, failing).committed());
     EXPECT_TRUE(error.contains(QStringLiteral("no notice"))) << error.toStdString();
     std::map<int, db::ChallengeEntry> by = slotsOf(QStringLiteral("LADIES"));
     ASSERT_EQ(by.size(), 2u);

@@ -5,6 +5,8 @@
 // values bound. Bracket names, sources, classes and car numbers compare
 // without regard to letter case, as the columns do.
 
+#include "db/stores/challenge/challengerows.h"
+
 #include <QString>
 #include <optional>
 #include <vector>
@@ -24,32 +26,6 @@ struct ChallengeClassRow {
     std::optional<double> index; // Class_Index
     double combinedBest = 0;     // Class_Best_Combined
     int runHeat = 0;             // Class_Run_Heat (null read as 0)
-};
-
-// A Challenge row to write.
-struct ChallengeRow {
-    int position = 0;
-    QString carNumber;
-    QString classDes;
-    QString name;
-    double dialIn = 0;
-};
-
-// A Challenge row whole. A null text (QString()) is stored as NULL: the
-// source and member number of a car not seeded from a shootout, the results
-// of a pairing not yet run.
-struct ChallengeEntry {
-    QString type;      // ChalType, the bracket
-    int position = 0;  // ChalPosition, the slot
-    QString carNumber; // "BYE" for a bye
-    QString classDes;
-    QString name;
-    double dialIn = 0;
-    QString inFrom;    // ChalInFrom
-    QString memberId;  // ChalMemberID
-    QString time1;     // ChalTime1
-    QString time2;     // ChalTime2
-    bool bye() const { return carNumber.compare(QLatin1String("BYE"), Qt::CaseInsensitive) == 0; }
 };
 
 // The challenge work fields of one Driver row (`DriverShootoutFields`).

@@ -2,6 +2,7 @@
 #include "db/stores/classes/classindexstore.h"
 
 #include "db/sqlexecutor.h"
+#include "db/storesupport.h"
 #include "db/stores/classes/classescolumns.h"
 
 #include <QSqlRecord>

@@ -2,6 +2,7 @@
 #include "db/stores/readmodels/livepickerstore.h"
 
 #include "db/sqlexecutor.h"
+#include "db/storesupport.h"
 
 namespace vm::db {
 
