@@ -355,9 +355,18 @@ bool ComputeGridPositions(DbConnection &conn, int heat, const HeatGridOptions &o
 {
     const bool byResults = o.reportNumber == kReportGridResultsOrder || o.reportNumber == kReportImpoundResultsOrder;
     if (byResults) {
+        // The event's own rules: a two-lane class's combined best is its
+        // first course's best.
+        ScoringRules rules;
+        if (o.rules)
+            rules = *o.rules;
+        else if (QString readError; !ReadScoringRules(conn, &rules, &readError)) {
+            showMessage(QStringLiteral("Error updating finishing pos'ns, ") + readError);
+            return false;
+        }
         FinishOptions fo;
         fo.progress = o.progress;
-        if (!ComputeFinishPositions(conn, o.rules, fo))
+        if (!ComputeFinishPositions(conn, rules, fo))
             return false;
     }
     auto fail = [](const QString &text) {

@@ -21,6 +21,7 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace vm {
@@ -54,7 +55,9 @@ struct HeatGridOptions {
     bool nextHeatFirstCoDriver = false;  // "Next heat 1st co-driver"
     bool secondCoDriver = false;       // "2nd co-driver" (else "1st co-driver")
     const ClassTable *classes = nullptr; // the event's class table; read from the event when null
-    ScoringRules rules;                // for the finishing positions of reports 16 and 59
+    // For the finishing positions of reports 16 and 59; read from the event
+    // when not given.
+    std::optional<ScoringRules> rules;
     std::function<void(const QString &)> progress; // handed to ComputeFinishPositions
 };
 

@@ -68,12 +68,12 @@ PenaltyKind ClassifyPenalty(const QString &penalty, int *cones, int *fieldSecond
     const int plus = penalty.indexOf(QLatin1Char('+'));
     if (plus < 0)
         return PenaltyKind::None;
+    // The count after the first "+" is a 16-bit whole number; a "+" with
+    // nothing after it, or anything else, cannot be read.
     const QString rest = penalty.mid(plus + 1).trimmed();
-    if (rest.isEmpty())
-        return PenaltyKind::None;
     bool ok = false;
     const int n = rest.toInt(&ok);
-    if (!ok)
+    if (!ok || n < -32768 || n > 32767)
         return PenaltyKind::Bad;
     if (n <= 0)
         return PenaltyKind::None;

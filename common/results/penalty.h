@@ -9,8 +9,9 @@
 //   WD, DNF, FTH,  slowest clean time of the others + 5 ...
 //   COG, REV       ... at most twice the fastest
 //   DNS            slowest + 10, at most twice the fastest
-//   "+" n          raw time + n x cone penalty (n above 0; "+" alone or +0
-//                  leave the raw time)
+//   "+" n          raw time + n x cone penalty (n a 16-bit whole number;
+//                  0 or below leaves the raw time); "+" alone, or "+" and
+//                  anything else, cannot be read
 //   anything else  raw time
 // A code may be written with or without its leading "+"; letter case counts.
 
@@ -36,8 +37,9 @@ PenaltyKind ClassifyPenalty(const QString &penalty, int *cones = nullptr, int *f
 qint64 PenaltyTimeMs(const ScoringRules &rules, double rawTime, const QString &penalty,
                      const PenaltyReference &ref, bool *ok = nullptr);
 
-// Whose runs are "the others": every run not of this member (when the member
-// number is not empty) and not of this entrant (class and car number).
+// Whose runs are "the others": every run not of this entrant (class and car
+// number) and, when the member number is not empty, not of this member. A
+// run stored without a member number is nobody's other run.
 struct PenaltyOwner {
     QString memberId;
     QString classDes;

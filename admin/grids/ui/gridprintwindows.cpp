@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
 
 namespace vm::grids {
 
@@ -338,13 +339,19 @@ FrmPrGrid::~FrmPrGrid() = default;
 
 printing::HeatLabels FrmPrGrid::heatLabels() const { return runHeatOnly(ui_->lblRunHeat->text()); }
 
-HeatGridOptions FrmPrGrid::heatOptions() const
+HeatGridOptions FrmPrGrid::heatOptions()
 {
     HeatGridOptions o;
     o.prevHeatSecondCoDriver = ui_->chkPreCoDrvr->isChecked();
     o.nextHeatFirstCoDriver = ui_->chkPostCoDrvr->isChecked();
     o.secondCoDriver = ui_->optInclCoDrvr_1->isChecked();
     o.classes = grid_.classes;
+    // The classes ranked for a results-order grid show on the window's label.
+    QLabel *info = frame().lblPrInfo;
+    o.progress = [info](const QString &text) {
+        info->setText(text);
+        info->repaint();
+    };
     return o;
 }
 

@@ -91,7 +91,7 @@ public:
               QWidget *parent = nullptr);
     ~FrmPrGrid() override;
     Ui::frmPrGrid &ui() { return *ui_; }
-    HeatGridOptions heatOptions() const;
+    HeatGridOptions heatOptions();
 
 protected:
     printing::HeatLabels heatLabels() const override;

@@ -8,6 +8,7 @@
 #include "core/messages.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 
 namespace vm::printing {
 
@@ -205,7 +206,13 @@ void FrmPrChal::preparePrint(reports::PrintRequest &request)
 
 void FrmPrChal::prepareEnvironment(reports::ReportEnvironment &env)
 {
-    const LadderOptions options = LadderOptionsOf(choice(), settings());
+    LadderOptions options = LadderOptionsOf(choice(), settings());
+    // The last name of each qualifier while the ladder is seeded.
+    QLabel *info = frame().lblPrInfo;
+    options.progress = [info](const QString &lastName) {
+        info->setText(lastName);
+        info->repaint();
+    };
     LadderBuild ladder = ladder_;
     env.buildChallengeLadder = [ladder, options](const reports::PrintRequest &) {
         return ladder ? ladder(options) : true;

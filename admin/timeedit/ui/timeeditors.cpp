@@ -7,6 +7,7 @@
 #include "widgets/windowhelpers.h"
 
 #include <QAction>
+#include <QFont>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -373,6 +374,12 @@ FrmTime2::FrmTime2(const TimeEditContext &context, const QString &classDes, cons
           {ui_->fraCourse_2, ui_->gridTimes_2, ui_->txtTime_2, ui_->lblRunNumber_2, ui_->lblTimeInstr_2, ui_->cmdAdd_2}},
          ui_->pnlDriver, ui_->cmdReverse, ui_->cmdForward, ui_->cmdSaveReturn, ui_->cmdCancelReturn,
          ui_->cmdPrintEnt, ui_->cmdPrintResults);
+    // The heads of the run lists stand in bold.
+    for (QTableView *grid : {ui_->gridTimes_1, ui_->gridTimes_2}) {
+        QFont bold = grid->horizontalHeader()->font();
+        bold.setBold(true);
+        grid->horizontalHeader()->setFont(bold);
+    }
 }
 
 FrmTime2::~FrmTime2() { delete ui_; }

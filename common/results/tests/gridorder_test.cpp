@@ -229,6 +229,75 @@ TEST_P(GridDb, HeatGridOfAnOrderInHalvesNumbersFromOne)
     }
 }
 
+// The results-order grids rank the classes by the event's own rules first:
+// in a one-course two-lane event a class's combined best is its leader's
+// best of course 1 (30.5 here, not 30.5 + 31.0). The car-order grid ranks
+// nothing.
+TEST_P(GridDb, ResultsOrderGridRanksByTheEventsRules)
+{
+    exec("UPDATE Event SET Event_Type = 1, Event_Style = 0");
+    klass("K", 0, 0, 1);
+    exec("UPDATE Classes SET Class_Scoring = 0, Class_Best_Combined = 0");
+    heatRow("1", "K", 1);
+    driver("K", "1", {}, 30.5);
+    driver("K", "2", {}, 32.0);
+    const char *runs[][4] = {{"1", "1", "30.5"}, {"1", "2", "31.0"}, {"2", "1", "32.0"}, {"2", "2", "29.0"}};
+    for (const auto &r : runs) {
+        exec("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum, CT_RunNumber, CT_Time,"
+             " CT_Stat, CT_Cone) VALUES ('K', ?, ?, ?, 1, ?, 1, 0)",
+             {r[0], QStringLiteral("K") + r[0], r[1], QString::fromLatin1(r[2]).toDouble()});
+    }
+    auto best = [&] {
+        return ExecuteSql(db(), "SELECT Class_Best_Combined FROM Classes WHERE Class_Designation = 'K'").scalar().toDouble();
+    };
+    HeatGridOptions o;
+    o.reportNumber = kReportGridCarOrder;
+    ASSERT_TRUE(ComputeGridPositions(db(), 1, o));
+    EXPECT_EQ(best(), 0.0);
+    EXPECT_EQ(grid(), "K/1=1 K/2=2");
+    for (int report : {kReportGridResultsOrder, kReportImpoundResultsOrder}) {
+        SCOPED_TRACE(report);
+        exec("UPDATE Classes SET Class_Best_Combined = 0");
+        o.reportNumber = report;
+        ASSERT_TRUE(ComputeGridPositions(db(), 1, o));
+        EXPECT_EQ(best(), 30.5);
+        EXPECT_EQ(ExecuteSql(db(), "SELECT Dr_Fin_Pos FROM Driver WHERE DR_Number = '2'").scalar().toInt(), 2);
+        EXPECT_EQ(grid(), "K/1=1 K/2=2");
+    }
+}
+
+// The neighbouring heat's classes are walked category by category (0 to
+// N-1), each category from the class table's last entry to its first; a
+// class of a category beyond the event's categories is never used. A first
+// driver whose car number has no value above 0 never runs in this heat.
+TEST_P(GridDb, NextHeatsFirstDriversByCategoryFromTheLastClass)
+{
+    exec("DELETE FROM EventCategories");
+    exec("INSERT INTO EventCategories (Category_ID, Category_Name, Cat_Array_Position) VALUES (0, 'Open', 0)");
+    exec("INSERT INTO EventCategories (Category_ID, Category_Name, Cat_Array_Position) VALUES (1, 'Street', 1)");
+    klass("C0A", 0, 0, 3);
+    klass("C1", 1, 1, 3);
+    klass("C0B", 2, 0, 3);
+    klass("C2", 3, 2, 3);
+    driver("C0A", "Z", "7");
+    driver("C0A", "1", "101");
+    driver("C0A", "101", "1");
+    driver("C1", "2", "102");
+    driver("C1", "102", "2");
+    driver("C0B", "4", "104");
+    driver("C0B", "104", "4");
+    driver("C0B", "6");
+    driver("C2", "3", "103");
+    driver("C2", "103", "3");
+    HeatGridOptions o;
+    o.nextHeatFirstCoDriver = true;
+    ASSERT_TRUE(ComputeGridPositions(db(), 2, o));
+    // C0B's first driver at 1 (the car without a co-driver stays off), C0A's
+    // at 3, C1's at 5.
+    EXPECT_EQ(grid(), "C0A/Z=0 C0A/1=3 C0A/101=0 C1/2=5 C1/102=0 C0B/4=1 C0B/104=0 C0B/6=0 C2/3=0 C2/103=0");
+    EXPECT_EQ(classOrder(), "C0A=1 C1=2 C0B=0 C2=99");
+}
+
 TEST_P(GridDb, ClassListGridSharesACarsPosition)
 {
     klass("K", 0);

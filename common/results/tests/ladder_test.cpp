@@ -360,6 +360,70 @@ TEST_P(LadderDb, TourFillUpCountsEachMemberOnce)
     EXPECT_EQ(driverInt("L1", "1", "DR_Chal_Pos"), 13);
 }
 
+// Tour challenge, step by step: entrants of classes out of the challenge
+// lose the mark; runners-up by falling margin are marked on every row of
+// their member number, whatever their class, its mark or their
+// disqualification; the qualifiers are the marked entrants (the skip flag is
+// not read), seeded by total x their own class's index. Without "Only
+// Include 1st Place" nothing is marked or cleared. Every old grid position
+// is cleared first.
+TEST_P(LadderDb, TourChallengeMarksQualifiesAndSeedsByIndexedTotal)
+{
+    klass("A", 0, 0, 1.0);
+    klass("B", 0, 0, 0.5);
+    klass("L1");
+    klass("OUT", -1);
+    auto add = [&](const QString &cls, const QString &car, double margin, int finPos, double total, int tour,
+                   const QString &member = QString(), int dsq = 0, int skip = 0) {
+        D d{cls, car, margin, finPos, total, dsq, skip, tour};
+        d.member = member;
+        driver(d);
+    };
+    add("A", "1", 4.0, 1, 50, 1);
+    add("A", "2", -1.0, 2, 52, 0, "P", 0, -1); // skips the challenge, but the tour does not ask
+    add("A", "3", -2.0, 3, 54, 0, QString(), -1); // disqualified: marked, never a qualifier
+    add("B", "7", -0.5, 2, 101, 0, "P");        // same member as A/2
+    add("B", "8", 3.0, 1, 96, 1);
+    add("L1", "1", 6.0, 1, 49, 1);
+    add("OUT", "1", 9.0, 1, 40, 1);
+    add("OUT", "2", 8.0, 2, 70, 0);
+    exec("UPDATE Driver SET DR_Grid_Posn = 7 WHERE DR_ClassDes = 'A' AND DR_Number = '3'");
+    auto marks = [&] {
+        QStringList out;
+        const SqlResult r = ExecuteSql(db(), "SELECT DR_ClassDes, DR_Number, DR_Tour_Chal, DR_Chal_Pos, DR_Grid_Posn"
+                                             " FROM Driver ORDER BY DR_ID");
+        for (size_t i = 0; i < r.size(); ++i)
+            out << QStringLiteral("%1/%2 t%3 s%4%5")
+                       .arg(r.value(i, 0).toString(), r.value(i, 1).toString())
+                       .arg(r.value(i, 2).toInt())
+                       .arg(r.value(i, 3).toInt())
+                       .arg(r.value(i, 4).toInt() > 0 ? "" : " -");
+        return out;
+    };
+    LadderOptions o = options(ChallengeGroup::Open, 8);
+    o.tourChallenge = true;
+    o.onlyInclude1st = true;
+    ASSERT_TRUE(BuildChallengeLadder(db(), o));
+    // n starts at 2 (A/1, B/8; L1 does not count, OUT/1 lost its mark). The
+    // walk by margin: OUT/2 (9 passed, 8) marked; B/7 marks member P, so A/2
+    // too; A/3 marked. Seeds by total x index: B/8 48, L1/1 49, A/1 50,
+    // B/7 50.5, A/2 52, OUT/2 70.
+    EXPECT_EQ(marks(), QStringList({"A/1 t1 s3", "A/2 t1 s5", "A/3 t1 s0 -", "B/7 t1 s4", "B/8 t1 s1", "L1/1 t1 s2",
+                                    "OUT/1 t0 s0 -", "OUT/2 t1 s6"}));
+    EXPECT_EQ(classValue("OUT"), -1);
+
+    // Tour challenge alone: the marks stand as they are (OUT/1's too), and
+    // only the marked entrants qualify.
+    exec("DELETE FROM Challenge");
+    exec("UPDATE Driver SET DR_Tour_Chal = 0, DR_Chal_Pos = 0");
+    exec("UPDATE Driver SET DR_Tour_Chal = 1 WHERE DR_Number = '1' OR (DR_ClassDes = 'B' AND DR_Number = '8')");
+    o.onlyInclude1st = false;
+    ASSERT_TRUE(BuildChallengeLadder(db(), o));
+    // OUT/1 40, B/8 48, L1/1 49, A/1 50.
+    EXPECT_EQ(marks(), QStringList({"A/1 t1 s4", "A/2 t0 s0 -", "A/3 t0 s0 -", "B/7 t0 s0 -", "B/8 t1 s2", "L1/1 t1 s3",
+                                    "OUT/1 t1 s1", "OUT/2 t0 s0 -"}));
+}
+
 VM_INSTANTIATE_ENGINES(LadderDb);
 
 } // namespace

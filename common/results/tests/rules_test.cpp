@@ -182,7 +182,10 @@ const PenaltyCase kPenalties[] = {
     {"WD", 42.0, 60.0, 50.0, 65.0, true},           // the desk stores codes without "+" too
     {"+3", 40.0, 0, 0, 46.0, true},                 // cones, 2 s each
     {"+0", 40.0, 0, 0, 40.0, true},
-    {"+", 40.0, 0, 0, 40.0, true},
+    {"+32767", 40.0, 0, 0, 65574.0, true},          // the largest 16-bit count
+    {"+32768", 40.0, 0, 0, 40.0, false},            // no 16-bit count: cannot be read
+    {"+", 40.0, 0, 0, 40.0, false},                 // "+" and nothing: no count to read
+    {"+G3", 40.0, 0, 0, 40.0, false},               // not a code, not a count
     {"NONE", 40.0, 0, 0, 40.0, true},
     {"+wd", 40.0, 0, 0, 40.0, false},               // letter case counts: not a code, not a number
 };

@@ -409,6 +409,56 @@ TEST_P(ScoringDb, MotorkhanaPenaltiesAgainstTheField)
     EXPECT_DOUBLE_EQ(stored("M", "1").total, 125.2);
 }
 
+// The references of a test are the other competitors' clean runs: the
+// slowest (voiding codes left out, +G and cone runs counted with their raw
+// time) and the fastest without a penalty; the run's own entrant and member,
+// runs that are not clean, the no-time values and runs stored without a
+// member number never count.
+TEST_P(ScoringDb, PenaltyReferencesAreTheOthersCleanRuns)
+{
+    const ScoringRules r = rules(9);
+    const PenaltyOwner owner{"P1", "M", "1"};
+    storedRun("M", "1", "P1", 1, 1, 20.0);                         // own entrant
+    storedRun("K", "7", "P1", 1, 1, 21.0);                         // own member in another class
+    storedRun("M", "2", "P2", 1, 1, 40.0);
+    storedRun("M", "2", "P2", 1, 2, 75.0);
+    storedRun("M", "2", "P2", 1, 3, 90.0, 1, 0, "+WD");            // voided: neither reference
+    storedRun("M", "2", "P2", 1, 4, 99.0, 1, 0, "DNF");            // the desk's form of a code
+    storedRun("M", "2", "P2", 1, 5, 30.0, 2);                      // not clean
+    storedRun("M", "3", "P3", 1, 1, 80.0, 1, 0, "+G");             // slowest only, raw time
+    storedRun("M", "3", "P3", 1, 2, 38.0, 1, 2, "+2");             // slowest only
+    storedRun("M", "3", "P3", 1, 3, 999.999);                      // no time
+    storedRun("M", "3", "P3", 1, 4, 999.99);
+    storedRun("M", "3", "P3", 1, 5, 0.0);
+    storedRun("M", "4", QString(), 1, 1, 35.0);                    // stored without a member number
+    exec("UPDATE CombTimes SET CT_MemberID = NULL WHERE CT_DR_Number = '4'");
+    storedRun("M", "2", "P2", 2, 1, 50.0);
+    storedRun("M", "3", "P3", 2, 1, 60.0);
+    EXPECT_EQ(SlowestCleanTimeOfOthers(db(), 1, owner), 80.0);
+    EXPECT_EQ(FastestCleanTimeOfOthers(db(), 1, owner), 40.0);
+    // Nobody else on test 3: 999.999 and 999.
+    EXPECT_EQ(SlowestCleanTimeOfOthers(db(), 3, owner), 999.999);
+    EXPECT_EQ(FastestCleanTimeOfOthers(db(), 3, owner), 999.0);
+    struct Case { const char *penalty; int test; double raw, counts; };
+    const Case cases[] = {
+        {"+WD", 1, 42.0, 80.0},     // 80 + 5 above twice 40: the cap
+        {"+DNS", 2, 42.0, 70.0},    // 60 + 10, below twice 50
+        {"+DNF", 2, 42.0, 65.0},
+        {"+REV", 3, 42.0, 1004.999}, // 999.999 + 5, below the cap of 1998
+        {"+G", 3, 42.31, 47.31},
+        {"+3", 1, 40.0, 46.0},      // 3 cones of 2 s
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.penalty);
+        bool ok = false;
+        EXPECT_EQ(ComputePenaltyTime(db(), r, owner, c.raw, QString::fromLatin1(c.penalty), c.test, &ok), c.counts);
+        EXPECT_TRUE(ok);
+    }
+    bool ok = true;
+    EXPECT_EQ(ComputePenaltyTime(db(), r, owner, 40.0, "+", 1, &ok), 40.0);
+    EXPECT_FALSE(ok);
+}
+
 // The multi-test save sums the best penalised time of each test and writes
 // only the total.
 TEST_P(ScoringDb, MultiTestSaveSumsTheBestOfEachTest)

@@ -623,10 +623,17 @@ TEST_P(PrintWindowsDb, ChallengeWindowBuildsTheLadderAndPrintsItsReports)
     settings_.minChallengeClassSize = 1;
     int ladders = 0;
     LadderOptions built;
+    QStringList progress;
     FrmPrChal w(settings_, rec_.host(),
                 [&](LadderOptions o) {
                     ++ladders;
                     built = o;
+                    const auto shown = o.progress;
+                    o.progress = [&progress, shown](const QString &name) {
+                        if (shown)
+                            shown(name);
+                        progress << name;
+                    };
                     o.pairings = LoadPairingTables(QStringLiteral("[PAIRINGS]\r\ncat4=1,4,2,3\r\n"));
                     return BuildChallengeLadder(db(), o);
                 },
@@ -638,6 +645,9 @@ TEST_P(PrintWindowsDb, ChallengeWindowBuildsTheLadderAndPrintsItsReports)
     EXPECT_EQ(built.bracketSize, 4);
     EXPECT_EQ(built.group, vm::ChallengeGroup::Open);
     EXPECT_EQ(built.minChalCarsPerClass, 1);
+    // The window's label shows each qualifier's last name as it is seeded.
+    EXPECT_EQ(progress, QStringList({"Ash", "Birch", "Cedar", "Dogwood"}));
+    EXPECT_EQ(w.frame().lblPrInfo->text(), QStringLiteral("Dogwood"));
     EXPECT_EQ(column("SELECT ChalCarNo FROM Challenge WHERE ChalType = 'SUPER' ORDER BY ChalPosition"),
               QStringList({"1", "4", "2", "3"}));
     ASSERT_EQ(output_.previews.size(), 1);

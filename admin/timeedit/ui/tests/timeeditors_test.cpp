@@ -2,6 +2,7 @@
 // their controls on a real event (both engines).
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
+#include "results/runsgrid.h"
 #include "guitexts.h"
 #include "splitjoindialog.h"
 #include "timeeditors.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QHeaderView>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTableView>
@@ -89,6 +91,69 @@ TEST_P(TimeEditorWindows, TypedTimeIsStoredAndSaveCloses)
 }
 
 // Two courses added together, two entrants with a run on each course.
+// The run lists of "Edit times": one per course, bold heads, one row per
+// stored run of the entrant in list order (a run without a course in course
+// 1's list, a placeholder as an empty row), each with its id, order, time,
+// penalty or status, display text and time stamp.
+TEST_P(TimeEditorWindows, RunListsShowTheEntrantsStoredRunsPerCourse)
+{
+    exec("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name) VALUES ('A', '1', 'M1', 'Ann')");
+    exec("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name) VALUES ('A', '2', 'M2', 'Bea')");
+    exec("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name) VALUES ('A', '3', 'M3', 'Cat')");
+    struct Run { const char *car; int id, course, order; double time; int stat, cone; };
+    const Run runs[] = {
+        {"1", 11, 1, 2, 45.5, 1, 0}, {"1", 12, 1, 1, 0.5, 1, 3}, {"1", 13, 0, 3, 0, 2, 0}, {"1", 14, 1, 4, 47.0, 5, 0},
+        {"1", 15, 2, 5, 50.0, 4, 0}, {"1", 16, 2, 6, 51.25, 8, 0}, {"2", 17, 1, 7, 44.0, 1, 0},
+    };
+    for (const Run &r : runs) {
+        exec("INSERT INTO CombTimes (CT_ID, CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum, CT_RunNumber, CT_Time,"
+             " CT_Stat, CT_Cone, CT_ORDER, CT_TimeStamp) VALUES (?, 'A', ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+             {r.id, QString::fromLatin1(r.car), QStringLiteral("M") + QString::fromLatin1(r.car), r.course, r.order,
+              r.time, r.stat, r.cone, r.order, QStringLiteral("05/04/2026 10:00:0%1").arg(r.order)});
+    }
+    TimeEditContext c = context(0);
+    exec("UPDATE Event SET Event_ConePenality = 2, Event_ShowDNFTimes = 0, Event_ShowMissedGates = 0");
+    ASSERT_TRUE(ReadScoringRules(db(), &c.rules));
+    FrmTime2 w(c, "A", "1");
+    w.show();
+    auto rows = [](QTableView *view) {
+        QStringList out;
+        const QAbstractItemModel *m = view->model();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList cells;
+            for (int col = 0; col < 6; ++col)
+                cells << m->index(r, col).data().toString();
+            out << cells.join(u'|');
+        }
+        return out;
+    };
+    const QStringList heads = {"ID", "O", "TIME", "PENALTY", "CORRECTED", "TIMESTAMP"};
+    for (QTableView *view : {w.ui().gridTimes_1, w.ui().gridTimes_2}) {
+        QStringList shown;
+        for (int col = 0; col < 6; ++col)
+            shown << view->model()->headerData(col, Qt::Horizontal).toString();
+        EXPECT_EQ(shown, heads);
+        EXPECT_TRUE(view->horizontalHeader()->font().bold());
+    }
+    // 0.5 s with 3 cones of 2 s: 6.5 with the count behind it.
+    EXPECT_EQ(rows(w.ui().gridTimes_1),
+              QStringList({"12|1|.500|+3|6.500(3)|05/04/2026 10:00:01", "11|2|45.500||45.500|05/04/2026 10:00:02",
+                           "13|3|0|DNF|DNF|05/04/2026 10:00:03", "|||||"}));
+    EXPECT_EQ(rows(w.ui().gridTimes_2),
+              QStringList({"15|5|50.000|RRN|RRN|05/04/2026 10:00:05", "16|6|51.250|DNS|DNS|05/04/2026 10:00:06"}));
+
+    // An entrant without runs: the heads alone, and true; no class or car: false.
+    RunsGridModel g1, g2;
+    g1.appendRow();
+    EXPECT_TRUE(FillRunsGrid(db(), c.rules, "A", "3", {nullptr, &g1, &g2}, true));
+    EXPECT_EQ(g1.runCount(), 0);
+    EXPECT_EQ(g2.runCount(), 0);
+    EXPECT_EQ(g1.headers(), heads);
+    EXPECT_FALSE(FillRunsGrid(db(), c.rules, "A", "", {nullptr, &g1, &g2}, true));
+    EXPECT_TRUE(FillRunsGrid(db(), c.rules, "A", "1", {nullptr, &g1, &g2}, false));
+    EXPECT_EQ(g1.runCount(), 0);
+}
+
 TEST_P(TimeEditorWindows, BothBoxesAreSavedFocusFollowsTheEntryDefaultsAndPAndNWorkEverywhere)
 {
     exec("UPDATE Event SET Event_Type = 0, Event_Style = 1, Event_NumCourses = 2");

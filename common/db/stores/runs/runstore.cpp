@@ -143,10 +143,11 @@ bool RunStore::cleanRunsOfOthers(int test, const QString &classDes, const QStrin
                                  const QString &memberId, std::vector<RunRecord> *out, QString *error)
 {
     QString sql = QStringLiteral("SELECT CT_Time, CT_Stat, CT_Penalty FROM CombTimes WHERE %1 = ? AND CT_Stat = 1"
-                                 " AND NOT (CT_ClassDes = ? AND CT_DR_Number = ?)").arg(EffectiveCourseSql());
+                                 " AND NOT (CT_ClassDes = ? AND CT_DR_Number = ?) AND CT_MemberID IS NOT NULL")
+                      .arg(EffectiveCourseSql());
     QVariantList binds = {test, classDes, carNumber};
     if (!memberId.trimmed().isEmpty()) {
-        sql += QStringLiteral(" AND (CT_MemberID IS NULL OR CT_MemberID <> ?)");
+        sql += QStringLiteral(" AND CT_MemberID <> ?");
         binds << memberId;
     }
     out->clear();

@@ -185,8 +185,8 @@ public:
     int highestRunNumberOfEntrant(const QString &classDes, const QString &carNumber);
 
     // Clean runs (CT_Stat 1) of a test by everyone but the entrant (class and
-    // car number; and, when memberId is not blank, that member number): time,
-    // status and penalty.
+    // car number; and, when memberId is not blank, that member number), runs
+    // stored without a member number left out: time, status and penalty.
     bool cleanRunsOfOthers(int test, const QString &classDes, const QString &carNumber, const QString &memberId,
                            std::vector<RunRecord> *out, QString *error = nullptr);
     // Runs of a course with a penalty (not null), by CT_ID: id, class, car
