@@ -134,6 +134,10 @@ bool LoadOpenedEventSettings(const QString &profileText);
 // key n; a value without exactly one "-" leaves its entry empty.
 struct ClassMap {
     QVector<QPair<QString, QString>> entries;
+    // Per entry: whether its key held a pair (two parts around one "-").
+    QVector<bool> isPair;
+    // The number of the last key that held a pair; 0 when none did.
+    int upper = 0;
     bool loaded = false;
     // The mapped class of the first entry whose class equals the designation
     // (upper case, trimmed); empty when none or when the map is not loaded.

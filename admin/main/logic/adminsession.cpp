@@ -120,6 +120,8 @@ StartupEnd AdminSession::startUp(const QString &profilePath)
     state_.edition = profile_.iniSetting(kAppSettings, QStringLiteral("Edition"), QString());
     setStartupMenus();
     ResetEventSettings(profile_.text());
+    // The two-lane class maps are empty until a two-lane event is opened.
+    programKasClassMaps() = KasClassMaps();
     ResetClassTable();
 
     // The master database: without it the program ends.
