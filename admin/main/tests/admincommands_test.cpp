@@ -210,6 +210,22 @@ TEST_P(AdminCommands, ManufacturerListsThatCannotBeReadAreSaidAndTheOpenGoesOn)
     EXPECT_FALSE(controller_->tree().nodes().isEmpty());
 }
 
+// The run and course bounds of the wide run columns, by the event's family.
+TEST_P(AdminCommands, RunAndCourseBoundsFollowTheFamily)
+{
+    const struct {
+        int family, maxRun, maxCourse;
+    } cases[] = {{3, 2, 2}, {1, 6, 1}, {4, 8, 1}, {0, 6, 1}, {9, 6, 1}, {3, 2, 2}, {5, 6, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.family);
+        exec(QStringLiteral("UPDATE Event SET Event_Type = ?"), {c.family});
+        ASSERT_TRUE(controller_->OpenEvent(event().name()));
+        ASSERT_EQ(controller_->eventFamily(), c.family);
+        EXPECT_EQ(controller_->state().maxRunIndex, c.maxRun);
+        EXPECT_EQ(controller_->state().maxCourseIndex, c.maxCourse);
+    }
+}
+
 TEST_P(AdminCommands, AnEventWithoutCombTimesIsRefusedNamingIt)
 {
     exec(QStringLiteral("DROP TABLE CombTimes"));
