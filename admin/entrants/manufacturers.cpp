@@ -73,17 +73,20 @@ bool ManufacturerLists::LoadManufacturerLists(DbConnection *event, DbConnection 
 
 bool ManufacturerLists::LoadManufacturerLists(const MasterDatabase &master)
 {
+    bool allRead = true;
     for (int kind = 0; kind < 7; ++kind) {
         lists_[size_t(kind)].count = 0;
-        if (!master.manufacturerListLoaded(kind))
+        if (!master.manufacturerListLoaded(kind)) {
+            allRead = false;
             continue;
+        }
         QVector<std::pair<int, QString>> rows;
         for (const ManufacturerRow &m : master.manufacturerList(kind))
             if (m.code)
                 rows.append({*m.code, m.desc});
         fromRows(kind, rows);
     }
-    return true;
+    return allRead;
 }
 
 int ManufacturerLists::count(int kind) const { return kind >= 0 && kind < 7 ? lists_[size_t(kind)].count : 0; }

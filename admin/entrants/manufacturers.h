@@ -34,7 +34,8 @@ public:
     // A kind whose database is not given stays empty. A read error shows
     // "Error reading manufacturer, <error>" and ends that kind's list.
     bool LoadManufacturerLists(DbConnection *event, DbConnection *master);
-    // The same from the rows MasterDatabase loaded.
+    // The same from the rows MasterDatabase loaded; a kind whose rows it
+    // has not read stays empty and makes the result false.
     bool LoadManufacturerLists(const MasterDatabase &master);
 
     int count(int kind) const;

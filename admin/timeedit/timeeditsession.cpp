@@ -156,12 +156,22 @@ QString TimeEditSession::rowText(int course, int row) const
     return g.cell(row, RunsGridModel::ColTime) + g.cell(row, RunsGridModel::ColPenalty);
 }
 
+bool TimeEditSession::rowShowsRun(int course, int row) const
+{
+    const RunsGridModel &g = *grids_[size_t(mode_ == Mode::MultiTest ? 1 : qBound(1, course, 2))];
+    if (row < 0 || row >= g.runCount())
+        return false;
+    return mode_ != Mode::MultiTest || !g.cell(row, RunsGridModel::ColId).trimmed().isEmpty();
+}
+
 QString TimeEditSession::selectRow(int course, int row, QString *boxText)
 {
     RunsGridModel &g = grid(course);
     if (row < 0 || row >= g.runCount())
         return QString();
     g.setCurrentRow(row);
+    if (!rowShowsRun(course, row))
+        return QString();
     if (boxText)
         *boxText = RunBoxText(g, row);
     QString label = QStringLiteral("Run # ") + QString::number(row + 1);

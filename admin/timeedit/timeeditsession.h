@@ -71,7 +71,12 @@ public:
     void activated();
     // A run row became current: its "Run # n" label (MultiTest: the stored run
     // number) and the text for the typing box.
+    // MultiTest: a row without a run id only becomes the current row; no
+    // label, box text or audit line (empty result).
     QString selectRow(int course, int row, QString *boxText);
+    // Whether selecting the row shows a run: a row of the list, and in the
+    // multi-test list one that holds a run id.
+    bool rowShowsRun(int course, int row) const;
     // Double-click or Enter on a row.
     void editRow(int course);
 

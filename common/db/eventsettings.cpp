@@ -290,13 +290,37 @@ ClassMap LoadClassMap(const QString &profileText, const QString &section, const 
         value.remove(QChar(0));
         value = TrimBlanks(value.toUpper());
         const QStringList parts = value.split(QLatin1Char('-'));
-        if (parts.size() == 2)
-            map.entries.push_back({parts[0], parts[1]});
-        else
-            map.entries.push_back({});
+        const bool pair = parts.size() == 2;
+        map.entries.push_back(pair ? qMakePair(parts[0], parts[1]) : QPair<QString, QString>());
+        map.isPair.push_back(pair);
+        if (pair)
+            map.upper = n;
     }
     return map;
 }
+
+namespace {
+
+// A map read again at an event open is laid over the one held, which is not
+// emptied first: each key that holds a pair sets its entry, the others keep
+// what the held map had there, and the map ends at the last pair read. A
+// profile without any pair leaves the held map as it was.
+void LayOver(ClassMap &held, const ClassMap &read)
+{
+    if (read.upper == 0)
+        return;
+    ClassMap merged;
+    merged.loaded = true;
+    merged.upper = read.upper;
+    for (int i = 0; i < read.upper; ++i) {
+        const bool keepHeld = !read.isPair.value(i) && i < held.entries.size();
+        merged.entries.push_back(keepHeld ? held.entries.at(i) : read.entries.at(i));
+        merged.isPair.push_back(keepHeld ? held.isPair.value(i) : read.isPair.value(i));
+    }
+    held = merged;
+}
+
+} // namespace
 
 KasClassMaps LoadKasClassMaps(const QString &profileText)
 {
@@ -316,7 +340,10 @@ bool LoadKasClassMapsForOpenedEvent(const QString &profileText)
 {
     if (GetEventTypeFamily() != 1)
         return false;
-    programKasClassMaps() = LoadKasClassMaps(profileText);
+    const KasClassMaps read = LoadKasClassMaps(profileText);
+    KasClassMaps &held = programKasClassMaps();
+    LayOver(held.classMap, read.classMap);
+    LayOver(held.bumpMap, read.bumpMap);
     return true;
 }
 

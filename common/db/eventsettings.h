@@ -134,6 +134,10 @@ bool LoadOpenedEventSettings(const QString &profileText);
 // key n; a value without exactly one "-" leaves its entry empty.
 struct ClassMap {
     QVector<QPair<QString, QString>> entries;
+    // Per entry: whether its key held a pair (two parts around one "-").
+    QVector<bool> isPair;
+    // The number of the last key that held a pair; 0 when none did.
+    int upper = 0;
     bool loaded = false;
     // The mapped class of the first entry whose class equals the designation
     // (upper case, trimmed); empty when none or when the map is not loaded.
@@ -151,9 +155,13 @@ struct KasClassMaps {
 ClassMap LoadClassMap(const QString &profileText, const QString &section, const QString &keyPrefix);
 KasClassMaps LoadKasClassMaps(const QString &profileText);
 
-// The program's maps, replaced each time an event of family 1 is opened.
+// The program's maps, read again each time an event of family 1 is opened;
+// empty after start-up.
 KasClassMaps &programKasClassMaps();
-// Loads the program's maps when the open event's family is 1; true when loaded.
+// When the open event's family is 1, lays the profile's maps over the
+// program's (not emptied first): each key holding a pair sets its entry, a
+// key without one keeps the entry the map had, and the map ends at the last
+// pair read; a map whose keys give no pair stays as it was. True when read.
 bool LoadKasClassMapsForOpenedEvent(const QString &profileText);
 // The bump class of a designation in the program's bump map; empty when none.
 QString GetKasBumpClass(const QString &designation);

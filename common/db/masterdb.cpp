@@ -129,17 +129,17 @@ bool MasterDatabase::LoadManufacturerList(int slot)
 
 bool MasterDatabase::LoadEventManufacturerLists(DbConnection &event)
 {
-    bool ok = true;
     for (int slot : {int(MfgTire), int(MfgCar)}) {
         SqlResult r = ExecuteSql(event, QStringLiteral("SELECT Mfg_Code, Mfg_Desc FROM ") + manufacturerTable(slot)
                                             + QStringLiteral(" ORDER BY Mfg_Code"));
         loaded_[slot] = r.ok();
-        ok = ok && r.ok();
         lists_[slot] = r.ok() ? manufacturerRows(r) : ManufacturerRows();
     }
+    // The master's kinds in order; the first that cannot be read ends them.
     for (int slot = MfgShock; slot < MfgSlotCount; ++slot)
-        ok = LoadManufacturerList(slot) && ok;
-    return ok;
+        if (!LoadManufacturerList(slot))
+            return false;
+    return true;
 }
 
 } // namespace vm

@@ -45,8 +45,10 @@ public:
     // Slot 0: nothing (the tire list comes from the event). Slots 1 to 6:
     // the slot's table from the master database. False when it cannot be read.
     bool LoadManufacturerList(int slot);
-    // Opening an event: slots 0 and 1 from the event database, 2 to 6 from
-    // the master database.
+    // Opening an event: slots 0 and 1 from the event database (a slot that
+    // cannot be read is left unread), then 2 to 6 from the master database in
+    // order. False when one of the master's cannot be read: the slots after
+    // it are not read again.
     bool LoadEventManufacturerLists(DbConnection &event);
     // Closing an event: every slot is emptied.
     void releaseManufacturerLists();

@@ -11,6 +11,7 @@
 #include "widgets/windowhelpers.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace vm::heats {
 
@@ -402,6 +404,11 @@ DlgChangeClassStatus::DlgChangeClassStatus(DbConnection &conn, QWidget *parent)
         model_.heats()[size_t(row)].ticked = !model_.heats()[size_t(row)].ticked;
         fill();
     });
+    // Hidden, and read by nothing: a change only fills the dialog again.
+    connect(ui_->ckShowEmptyClasses, &QCheckBox::toggled, this, [this] {
+        model_.load(model_.byHeat());
+        fill();
+    });
     connect(ui_->cmdApply, &QPushButton::clicked, this, &DlgChangeClassStatus::apply);
     connect(ui_->cmdResetAll, &QPushButton::clicked, this, &DlgChangeClassStatus::resetAll);
     connect(ui_->CancelButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -465,10 +472,7 @@ void DlgChangeClassStatus::apply()
     QString error;
     if (!model_.apply(status->text(), nullptr, &error))
         showMessage(error);
-    ui_->lstChangeToClassStatus->setCurrentItem(nullptr);
-    ui_->lstChangeToClassStatus->clearSelection();
-    fill();
-    ui_->cmdApply->setEnabled(true);
+    fillAfterPause();
 }
 
 void DlgChangeClassStatus::resetAll()
@@ -480,8 +484,25 @@ void DlgChangeClassStatus::resetAll()
         if (!model_.resetAll(&error))
             showMessage(error);
     }
-    fill();
-    ui_->cmdApply->setEnabled(true);
+    fillAfterPause();
+}
+
+void DlgChangeClassStatus::fillAfterPause()
+{
+    // The announcer and live results read the statuses and notices just
+    // written; the dialog stays blocked for a second before it reads the
+    // classes again, with nothing ticked and no status chosen.
+    setEnabled(false);
+    QTimer::singleShot(kPauseAfterChangeMs, Qt::PreciseTimer, this, [this] {
+        QString error;
+        if (!model_.load(model_.byHeat(), &error))
+            showMessage(error);
+        ui_->lstChangeToClassStatus->setCurrentItem(nullptr);
+        ui_->lstChangeToClassStatus->clearSelection();
+        fill();
+        setEnabled(true);
+        ui_->cmdApply->setEnabled(true);
+    });
 }
 
 // ---- DlgLockDatabase ----------------------------------------------------------------

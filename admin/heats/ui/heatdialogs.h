@@ -116,11 +116,16 @@ public:
     ~DlgChangeClassStatus() override;
     Ui::dlgChangeClassStatus &ui() { return *ui_; }
     ClassStatusModel &model() { return model_; }
+    // Apply and Reset All Classes write at once; the dialog is then blocked
+    // for kPauseAfterChangeMs before it is filled again and Apply is
+    // available again.
     void apply();
     void resetAll();
+    static constexpr int kPauseAfterChangeMs = 1000;
 
 private:
     void fill();
+    void fillAfterPause();
     Ui::dlgChangeClassStatus *ui_;
     ClassStatusModel model_;
 };

@@ -2,6 +2,7 @@
 
 #include "adminstartup.h"
 #include "entrants/entrants.h"
+#include "entrants/manufacturers.h"
 #include "ops/openeventdata.h"
 
 #include "core/customerrules.h"
@@ -119,6 +120,8 @@ StartupEnd AdminSession::startUp(const QString &profilePath)
     state_.edition = profile_.iniSetting(kAppSettings, QStringLiteral("Edition"), QString());
     setStartupMenus();
     ResetEventSettings(profile_.text());
+    // The two-lane class maps are empty until a two-lane event is opened.
+    programKasClassMaps() = KasClassMaps();
     ResetClassTable();
 
     // The master database: without it the program ends.
@@ -296,9 +299,14 @@ bool AdminSession::OpenEvent(const QString &path)
             showMessage(problem, MessageIcon::Critical);
     const bool settingsLoaded = rowRead && data.settingsLoaded && data.classesLoaded;
     LoadKasClassMapsForOpenedEvent(profile_.text());
+    // The manufacturer lists: tires and cars from the event, the other kinds
+    // from the master database, then the lists in memory. Neither message
+    // stops the open.
     MasterDatabase &master = masterDatabase();
     if (master.isOpen() && !master.LoadEventManufacturerLists(conn))
         showMessage(QStringLiteral("Cannot open master manufacturer's table"));
+    if (!makers_.LoadManufacturerLists(master))
+        showMessage(QStringLiteral("Unable to read MFG info from master database..."));
     if (settingsLoaded) {
         tree_ = std::move(data.tree);
         setEventControls(true, !data.treeBuilt);
@@ -346,6 +354,7 @@ bool AdminSession::CloseEvent()
     event().setFileToRecordOnClose(state_.lastEventFile.isEmpty() ? state_.eventFile : state_.lastEventFile);
     const bool closed = event().CloseEventDatabase();
     masterDatabase().releaseManufacturerLists();
+    makers_.ClearManufacturerLists();
     addRecentEventMenus();
     if (closed)
         resetToNoEvent();

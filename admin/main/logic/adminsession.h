@@ -10,6 +10,7 @@
 
 #include "actionstates.h"
 #include "entrants/classdrivertree.h"
+#include "entrants/manufacturers.h"
 #include "ops/statuslist.h"
 #include "printing/printsettings.h"
 
@@ -227,6 +228,8 @@ private:
     QString barcodeLabel_ = QStringLiteral("NONE");
     QList<RecentEventMenuItem> recent_;
     adminops::StatusList status_;
+    // The manufacturer lists in memory, built at every event open.
+    ManufacturerLists makers_;
 };
 
 // The window's caption: the program's, then " - " and the event's name when

@@ -244,11 +244,13 @@ ClassCheck checkClass(DbConnection &conn, const QString &storedClass)
 }
 
 // The status line of a stored entrant: the number asked for and the one
-// given when they differ.
-QString registeredLine(const InboxEntrant &e, const QString &storedNumber)
+// given when they differ. A CSV entrant's numbers differ by value; a JSON
+// entrant's "Number" differs when its text is not the stored number's
+// ("012" was stored as 12).
+QString registeredLine(const InboxEntrant &e, const QString &storedNumber, bool json)
 {
     const QString name = fullName(e);
-    if (double(e.numberValue) != Val(storedNumber))
+    if (json ? e.number != storedNumber : double(e.numberValue) != Val(storedNumber))
         return name + QStringLiteral(", Req #") + e.number + QStringLiteral(", Assigned #") + storedNumber;
     return name + QStringLiteral(", Registered as #") + storedNumber;
 }
@@ -336,7 +338,7 @@ ImportResult EntrantFileImporter::ImportContent(const QByteArray &content, Entra
         if (saved.stored_ok()) {
             res.outcome = ImportOutcome::Added;
             res.stored = saved.stored;
-            res.statusLine = registeredLine(e, saved.stored.number);
+            res.statusLine = registeredLine(e, saved.stored.number, json);
             return res;
         }
         if (saved.outcome != SaveOutcome::Duplicate) {

@@ -26,6 +26,7 @@
 #include "core/textcipher.h"
 #include "db/eventdatabase.h"
 #include "db/eventsettings.h"
+#include "db/masterdb.h"
 #include "db/sqlexecutor.h"
 
 #include <QAbstractButton>
@@ -209,6 +210,61 @@ TEST_P(AdminCommands, AFailedOpenKeepsTheOpenEventOpen)
     // Closing it records the event that was open, not the refused file.
     EXPECT_TRUE(controller_->CloseEvent());
     EXPECT_FALSE(EventDatabase::current().isOpen());
+}
+
+// The manufacturer lists of an open: a master kind that cannot be read is
+// said and the kinds after it are not read; a kind missing from the lists
+// in memory is said as well; neither stops the open.
+TEST_P(AdminCommands, ManufacturerListsThatCannotBeReadAreSaidAndTheOpenGoesOn)
+{
+    MasterDatabase &master = MasterDatabase::program();
+    ASSERT_TRUE(master.isOpen());
+    ASSERT_TRUE(openFixtureEvent());
+    EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(u'|').toStdString();
+    auto onMaster = [&](const QString &sql) {
+        const SqlResult r = ExecuteSql(master.connection(), sql);
+        ASSERT_TRUE(r.ok()) << sql.toStdString() << ": " << r.error.toStdString();
+    };
+    auto hasWheel = [&](const QString &name) {
+        for (const ManufacturerRow &m : master.manufacturerList(MfgWheel))
+            if (m.desc.trimmed() == name)
+                return true;
+        return false;
+    };
+
+    // Oil (kind 3) cannot be read: wheels (kind 6) are not read again.
+    onMaster(QStringLiteral("DROP TABLE Mfg_Oil"));
+    onMaster(QStringLiteral("INSERT INTO Mfg_Wheel (Mfg_Code, Mfg_Desc) VALUES (75, 'Late Wheel')"));
+    messages_.messages.clear();
+    ASSERT_TRUE(controller_->OpenEvent(event().name()));
+    EXPECT_EQ(messages_.messages, QStringList{QStringLiteral("Cannot open master manufacturer's table")});
+    EXPECT_FALSE(hasWheel(QStringLiteral("Late Wheel")));
+    EXPECT_TRUE(controller_->state().eventOpen);
+
+    // The event without its tire makers: the lists in memory lack a kind.
+    exec(QStringLiteral("DROP TABLE Mfg_Tire"));
+    messages_.messages.clear();
+    ASSERT_TRUE(controller_->OpenEvent(event().name()));
+    EXPECT_EQ(messages_.messages, (QStringList{QStringLiteral("Cannot open master manufacturer's table"),
+                                               QStringLiteral("Unable to read MFG info from master database...")}));
+    EXPECT_TRUE(controller_->state().eventOpen);
+    EXPECT_FALSE(controller_->tree().nodes().isEmpty());
+}
+
+// The run and course bounds of the wide run columns, by the event's family.
+TEST_P(AdminCommands, RunAndCourseBoundsFollowTheFamily)
+{
+    const struct {
+        int family, maxRun, maxCourse;
+    } cases[] = {{3, 2, 2}, {1, 6, 1}, {4, 8, 1}, {0, 6, 1}, {9, 6, 1}, {3, 2, 2}, {5, 6, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.family);
+        exec(QStringLiteral("UPDATE Event SET Event_Type = ?"), {c.family});
+        ASSERT_TRUE(controller_->OpenEvent(event().name()));
+        ASSERT_EQ(controller_->eventFamily(), c.family);
+        EXPECT_EQ(controller_->state().maxRunIndex, c.maxRun);
+        EXPECT_EQ(controller_->state().maxCourseIndex, c.maxCourse);
+    }
 }
 
 TEST_P(AdminCommands, AnEventWithoutCombTimesIsRefusedNamingIt)

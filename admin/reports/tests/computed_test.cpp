@@ -383,6 +383,35 @@ TEST_P(ComputedTest, GoRuvReport)
     EXPECT_EQ(GoRuvFilePath(QStringLiteral("/d"), QStringLiteral("Cup")), QStringLiteral("/d/Cup_GoRuv.txt"));
 }
 
+// Equal places gained: the better final position heads the category, then
+// the lower index time, an entrant of an indexed class timed by its index
+// class's index.
+TEST_P(ComputedTest, GoRuvTiesGoToTheFinalPositionThenTheIndexTime)
+{
+    cls("A", 1, 1, 1, 0, 1.0, 1, QStringLiteral("Street"));
+    cls("B", 2, 1, 1, 1, 2.0, 1, QStringLiteral("Street"));
+    cls("P", 3, 1, 1, 0, 0.5, 3, QStringLiteral("Pax"));
+    cls("X", 4, 1, 1, 0, 1.0, 2, QStringLiteral("Race"));
+    cls("Y", 5, 1, 1, 0, 0.1, 2, QStringLiteral("Race"));
+    car("A", "1", "Al", "One", "M1", 50.0);
+    car("A", "2", "Bo", "Two", "M2", 60.0);
+    car("B", "3", "Cy", "Three", "M3", 70.0);
+    car("X", "4", "Di", "Four", "M4", 40.0);
+    car("Y", "6", "Ed", "Six", "M6", 90.0);
+    car("Y", "7", "Fy", "Seven", "M7", 100.0);
+    run("UPDATE Driver SET DR_ClassInxDes = 'P' WHERE DR_Number = '3'");
+    const std::pair<const char *, int> firstDay[] = {{"1", 2}, {"2", 1}, {"3", 2}, {"4", 2}, {"6", 1}, {"7", 3}};
+    for (const auto &[number, day1] : firstDay)
+        run("UPDATE Driver SET DR_PosDay1 = ? WHERE DR_Number = ?", {day1, QString::fromLatin1(number)});
+    QString text;
+    ASSERT_TRUE(ComputeGoRuvReport(db(), &text));
+    // Street: 1 and 3 both gain 1 from first place; 1's index time is
+    // 50 x 1.0, 3's 70 x 0.5 (P's index, not B's 2.0). Race: 4 (first in X)
+    // and 7 (second in Y, index time 10) both gain 1; 4's place decides.
+    EXPECT_EQ(text, QStringLiteral("For Category Street: 3 B, Cy Three, has difference of 1\r\n"
+                                   "For Category Race: 4 X, Di Four, has difference of 1\r\n"));
+}
+
 // Golden: the detailed trophy list (classes of 3 and 10, a co-driver) as
 // text, and the GoRuv report's file.
 TEST_P(ComputedTest, GoldenDetailedTrophyListAndGoRuvFile)

@@ -263,6 +263,41 @@ TEST_P(TimeEditDb, MotorkhanaMemberTestsInOneList)
     EXPECT_TRUE(penalties.contains("+WD"));
 }
 
+// A clicked run shows the stored run's own number; a row without a run id
+// shows nothing: no label, no box text, no audit line.
+TEST_P(TimeEditDb, MotorkhanaClickShowsTheStoredRunNumberAndIgnoresRowsWithoutARun)
+{
+    driver("M", "1", "P1");
+    for (const auto &[cls, car, test, runNumber, time] :
+         {std::tuple{"M", "1", 1, 3, 41.0}, std::tuple{"M", "1", 2, 7, 42.0}})
+        exec("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum, CT_RunNumber, CT_Time, "
+             "CT_Stat, CT_Cone, CT_ORDER) VALUES (?, ?, 'P1', ?, ?, ?, 1, 0, 1)",
+             {cls, car, test, runNumber, time});
+    TimeEditSession s(context(9), TimeEditSession::Mode::MultiTest);
+    ASSERT_TRUE(s.load("M", "1"));
+    RunsGridModel &g = s.grid(1);
+    ASSERT_EQ(g.runCount(), 2); // tests 1 and 2
+    newLogLines(s);
+    QString box;
+    EXPECT_EQ(s.selectRow(1, 0, &box), "Run #3");
+    EXPECT_EQ(box, "41.000");
+    EXPECT_EQ(s.selectRow(1, 1, &box), "Run #7");
+    EXPECT_EQ(box, "42.000");
+    EXPECT_EQ(joined(newLogLines(s)), joined((QStringList{line("Click/Modify Time, Course = 1, Run = 1,Time = 41.000"),
+                                           line("Click/Modify Time, Course = 2, Run = 2,Time = 42.000")})));
+
+    // A row the list holds without a run id.
+    const int bare = g.appendRow();
+    g.setCell(bare, RunsGridModel::ColTime, "43.000");
+    g.setCell(bare, g.testColumn(), "1");
+    EXPECT_FALSE(s.rowShowsRun(1, bare));
+    EXPECT_TRUE(s.rowShowsRun(1, 0));
+    box = "kept";
+    EXPECT_EQ(s.selectRow(1, bare, &box), QString());
+    EXPECT_EQ(box, "kept");
+    EXPECT_TRUE(newLogLines(s).isEmpty());
+}
+
 // An official edits a car's runs while the timing desk (another process)
 // stores a new run of that car: the desk's run is never lost; the editor's
 // save that comes second refuses and keeps its edit, and stores it after a

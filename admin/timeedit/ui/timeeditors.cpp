@@ -146,7 +146,10 @@ void TimeEditorBase::rowChanged(int course, int row)
     if (row < 0)
         return;
     QString text;
-    c.runLabel->setText(session_.selectRow(course, row, &text));
+    const QString label = session_.selectRow(course, row, &text);
+    if (!session_.rowShowsRun(course, row))
+        return;
+    c.runLabel->setText(label);
     c.box->setText(text);
     c.box->selectAll();
     typed_ = false;

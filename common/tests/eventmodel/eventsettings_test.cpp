@@ -200,6 +200,37 @@ TEST_P(EventSettingsTest, KasClassMapsLoadForTwoLaneEvents)
     EXPECT_EQ(GetKasBumpClass("XX"), "");
 }
 
+// The maps are not emptied at an open: a profile without a pair keeps them
+// as an earlier two-lane open loaded them; a key without a pair keeps the
+// entry it had; the map ends at the last pair read.
+TEST_P(EventSettingsTest, KasClassMapsAreLaidOverWhatAnEarlierOpenLoaded)
+{
+    setEventType("1");
+    ASSERT_TRUE(EventDatabase::current().OpenEventDatabase(event().name()));
+    ASSERT_TRUE(LoadKasClassMapsForOpenedEvent("[KASCLASSMAP]\r\nMAP01=a-b\r\nMAP02=c-d\r\nMAP03=e-f\r\n"));
+    const KasClassMaps &maps = programKasClassMaps();
+    ASSERT_EQ(maps.classMap.entries.size(), 3);
+
+    ASSERT_TRUE(LoadKasClassMapsForOpenedEvent("[KASCLASSMAP]\r\nMAP02=g-h\r\n")); // no MAP01
+    ASSERT_EQ(maps.classMap.entries.size(), 3);
+    EXPECT_EQ(maps.classMap.mappedClass("A"), "B");
+    EXPECT_EQ(maps.classMap.mappedClass("E"), "F");
+    EXPECT_EQ(maps.classMap.mappedClass("G"), "");
+
+    ASSERT_TRUE(LoadKasClassMapsForOpenedEvent("[KASCLASSMAP]\r\nMAP01=junk\r\nMAP02=x-y\r\n"));
+    ASSERT_EQ(maps.classMap.entries.size(), 2);
+    EXPECT_EQ(maps.classMap.entries[0], qMakePair(QString("A"), QString("B")));
+    EXPECT_EQ(maps.classMap.entries[1], qMakePair(QString("X"), QString("Y")));
+    EXPECT_EQ(maps.classMap.mappedClass("C"), "");
+    EXPECT_EQ(maps.classMap.mappedClass("E"), "");
+    EXPECT_EQ(GetKasBumpClass("A"), ""); // the bump map was never given a pair
+
+    // Another family's open leaves both maps alone.
+    setEventType("0");
+    EXPECT_FALSE(LoadKasClassMapsForOpenedEvent("[KASCLASSMAP]\r\nMAP01=p-q\r\n"));
+    EXPECT_EQ(maps.classMap.mappedClass("X"), "Y");
+}
+
 VM_INSTANTIATE_ENGINES(EventSettingsTest);
 
 // ---- The event-type control file -------------------------------------------

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QtTest/QTest>
@@ -85,6 +86,90 @@ TEST_P(HeatDialogs, ClassStatusApplyAndLock)
     u.ui().cmdUnlock->click();
     EXPECT_TRUE(messages_.messages.contains("Unlock password incorrect"));
     EXPECT_TRUE(u.ui().tbUnLockPassword->text().isEmpty());
+}
+
+// Apply and Reset All Classes write at once, then keep the dialog blocked
+// for a second before it is filled again (ticks and the chosen status
+// cleared) and Apply is available again; on every way through.
+TEST_P(HeatDialogs, ClassStatusChangesPauseASecondBeforeTheDialogFillsAgain)
+{
+    setUpClasses();
+    DlgChangeClassStatus s(db());
+    Ui::dlgChangeClassStatus &ui = s.ui();
+    ASSERT_EQ(ui.fgClasses->rowCount(), 2);
+    const QString unticked = ui.fgClasses->item(0, 0)->text();
+    auto cell = [&](int row, int column) { return ui.fgClasses->item(row, column)->text(); };
+    auto statusRow = [&](const QString &text) {
+        for (int r = 0; r < ui.lstChangeToClassStatus->count(); ++r) {
+            if (ui.lstChangeToClassStatus->item(r)->text() == text)
+                return r;
+        }
+        return -1;
+    };
+    // Started before each click; pause() waits for Apply to come back and
+    // gives the time since the click.
+    QElapsedTimer clock;
+    auto pause = [&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ui.cmdApply->isEnabled(); }, 10000));
+        return clock.elapsed();
+    };
+    const int final = statusRow(QStringLiteral("Final"));
+    ASSERT_GE(final, 0);
+
+    // Apply: B is written at once; the grid still shows the tick and the old
+    // status while the dialog is blocked.
+    ui.fgClasses->cellClicked(1, 0);
+    ASSERT_NE(cell(1, 0), unticked);
+    ui.lstChangeToClassStatus->setCurrentRow(final);
+    clock.start();
+    ui.cmdApply->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Classes WHERE Class_Designation = 'B' AND Class_Status = 'Final'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Announce WHERE AN_ClassDes = 'B'"), 1);
+    EXPECT_FALSE(ui.cmdApply->isEnabled());
+    EXPECT_FALSE(ui.fgClasses->isEnabled());
+    EXPECT_FALSE(ui.CancelButton->isEnabled());
+    EXPECT_NE(cell(1, 0), unticked);
+    EXPECT_EQ(cell(1, 2), QStringLiteral("Unofficial"));
+    EXPECT_GE(pause(), 1000);
+    EXPECT_TRUE(ui.fgClasses->isEnabled());
+    EXPECT_EQ(cell(1, 0), unticked);
+    EXPECT_EQ(cell(1, 2), QStringLiteral("Final"));
+    EXPECT_EQ(ui.lstChangeToClassStatus->currentItem(), nullptr);
+
+    // Apply without a chosen status: nothing at all, no pause.
+    ui.cmdApply->click();
+    EXPECT_TRUE(ui.cmdApply->isEnabled());
+    EXPECT_TRUE(ui.fgClasses->isEnabled());
+
+    // A status chosen and nothing ticked: nothing written, the pause all the same.
+    ui.lstChangeToClassStatus->setCurrentRow(final);
+    clock.start();
+    ui.cmdApply->click();
+    EXPECT_FALSE(ui.cmdApply->isEnabled());
+    EXPECT_GE(pause(), 1000);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Classes WHERE Class_Status = 'Final'"), 1);
+
+    // Reset All answered No: nothing written; after the pause the tick is gone.
+    ui.fgClasses->cellClicked(0, 0);
+    messages_.answers = {Answer::No};
+    clock.start();
+    ui.cmdResetAll->click();
+    EXPECT_EQ(messages_.messages.last(), QStringLiteral("Confirm resetting all classes to Unofficial"));
+    EXPECT_FALSE(ui.cmdApply->isEnabled());
+    EXPECT_NE(cell(0, 0), unticked);
+    EXPECT_GE(pause(), 1000);
+    EXPECT_EQ(cell(0, 0), unticked);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Classes WHERE Class_Status = 'Final'"), 1);
+
+    // Answered Yes: every class at once, no notice, then the pause.
+    messages_.answers = {Answer::Yes};
+    clock.start();
+    ui.cmdResetAll->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Classes WHERE Class_Status = 'Final'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Announce"), 1);
+    EXPECT_EQ(cell(1, 2), QStringLiteral("Final"));
+    EXPECT_GE(pause(), 1000);
+    EXPECT_EQ(cell(1, 2), QStringLiteral("Unofficial"));
 }
 
 TEST_P(HeatDialogs, EndOfDayChecksAndMarks)

@@ -203,6 +203,26 @@ TEST_P(InboxDb, AddsEntrantsAndResolvesTakenNumbers)
     EXPECT_EQ(rows().size(), before);
 }
 
+// A free number written with a leading zero is stored as the whole number;
+// the CSV line compares the numbers' values, the JSON line the "Number"
+// text with the stored number.
+TEST_P(InboxDb, TheStatusLineOfANumberWithALeadingZero)
+{
+    EntrantFileImporter im(db(), settings());
+    ImportResult r = im.ImportContent("S1,012,Ann,Lee,1", EntrantFileKind::Csv, QStringLiteral("/inbox/a.csv"));
+    ASSERT_EQ(r.outcome, ImportOutcome::Added) << r.detail.toStdString();
+    EXPECT_EQ(r.stored.number, QStringLiteral("12"));
+    EXPECT_EQ(r.statusLine, QStringLiteral("Ann Lee, Registered as #12"));
+
+    r = im.ImportContent(fullJson("\"013\""), EntrantFileKind::Json, QStringLiteral("/inbox/b.json"));
+    ASSERT_EQ(r.outcome, ImportOutcome::Added) << r.detail.toStdString();
+    EXPECT_EQ(r.stored.number, QStringLiteral("13"));
+    EXPECT_EQ(r.statusLine, QStringLiteral("Jo Park, Req #013, Assigned #13"));
+    r = im.ImportContent(fullJson("14"), EntrantFileKind::Json, QStringLiteral("/inbox/c.json"));
+    ASSERT_EQ(r.outcome, ImportOutcome::Added) << r.detail.toStdString();
+    EXPECT_EQ(r.statusLine, QStringLiteral("Jo Park, Registered as #14"));
+}
+
 // A CSV entrant of a class the event lacks (the inbox is public: a class
 // such as S1,=1+1,x would otherwise become a class of the event and reach
 // every export) is refused and reported with its path; nothing is stored.

@@ -241,6 +241,30 @@ TEST_P(TimeEditorWindows, MotorkhanaPenaltyMenuPutsTheCodeBehindTheTime)
     EXPECT_EQ(value("SELECT CT_CorrectedTime FROM CombTimes").toString(), "50.1");
 }
 
+// A row of the list without a run id becomes current without showing
+// anything: the run label and the typing box keep what they showed.
+TEST_P(TimeEditorWindows, MotorkhanaRowWithoutARunShowsNothing)
+{
+    exec("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No) VALUES ('M', '1', 'P1')");
+    exec("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum, CT_RunNumber, CT_Time, CT_Stat, "
+         "CT_Cone, CT_ORDER) VALUES ('M', '1', 'P1', 1, 4, 45.1, 1, 0, 1)");
+    FrmTimeMulti w(context(9), "M", "1");
+    w.show();
+    w.ui().gridTimes->selectRow(0);
+    EXPECT_EQ(w.ui().lblRunNumber->text(), "Run #4");
+    EXPECT_EQ(w.ui().txtTime->text(), "45.100");
+    auto *list = dynamic_cast<RunsGridModel *>(w.ui().gridTimes->model());
+    ASSERT_NE(list, nullptr);
+    const int bare = list->appendRow();
+    list->setCell(bare, RunsGridModel::ColTime, "47.000");
+    list->setCell(bare, list->testColumn(), "1");
+    w.ui().txtTime->setText("46.2");
+    w.ui().gridTimes->selectRow(bare);
+    EXPECT_EQ(w.ui().gridTimes->currentIndex().row(), bare);
+    EXPECT_EQ(w.ui().lblRunNumber->text(), "Run #4");
+    EXPECT_EQ(w.ui().txtTime->text(), "46.2");
+}
+
 TEST_P(TimeEditorWindows, SplitDialogMovesTypedClasses)
 {
     FrmSplitTMR w(event().name(), "Club day", {"SM", "SML", "STR", "GS"});
