@@ -684,20 +684,30 @@ bool AnnounceController::showClassDisplay(standings::DisplayKind kind, const QSt
 bool AnnounceController::DisplayOverallStandings()
 {
     QString error;
-    standings::OverallView view;
-    bool shown = false;
-    if (!standings::ShowOverallStandings(conn_, ctx_.event, &view, &shown, &error)) {
+    // Without a run the display stays as it is.
+    int runs = 0;
+    if (!db::CountEventRuns(conn_, &runs, &error)) {
         AddAnnounceStatusLine(QStringLiteral("Overall standings: ") + error);
         return false;
     }
-    indexKeys_.clearKind();
-    if (!shown)
+    if (runs < 1)
         return false;
-    // The index panel says what the grid shows.
+    // The title and the index panel say what the grid shows, before the
+    // ranking is read: a failed read leaves the rows shown before.
+    caption_ = standings::OverallCaption();
     ozmList_ = OzmIndexList();
     ozmList_.items = {QStringLiteral("Overall Results")};
     ozmList_.headBackground = 0x00C800;
+    indexKeys_.clearKind();
     Q_EMIT ozmIndexChanged();
+    standings::OverallView view;
+    bool shown = false;
+    if (!standings::ShowOverallStandings(conn_, ctx_.event, &view, &shown, &error) || !shown) {
+        if (!error.isEmpty())
+            AddAnnounceStatusLine(QStringLiteral("Overall standings: ") + error);
+        Q_EMIT gridChanged();
+        return false;
+    }
     lastOverall_ = view;
     grid_.FillOverallGrid(view);
     caption_ = grid_.caption();

@@ -30,7 +30,7 @@ struct AnnouncerSession {
     AnnounceSettings settings;
     bool settingsFound = false;
     QString eventName;
-    QString caption; // the main window's caption
+    QString caption; // the main window's caption; empty: the window keeps its own ("VmAnnounce")
     DbConnection conn;
     DbConnection master;
     std::unique_ptr<AnnounceController> controller;

@@ -52,11 +52,16 @@ bool zdxIndex(const db::StandingDriverRow &row, double *index)
 
 // ------------------------------------------------------------ overall view
 
+QString OverallCaption(const QDateTime &now)
+{
+    return QStringLiteral("Overall Standings (") + stamp(now) + QStringLiteral(") ");
+}
+
 OverallView BuildOverallView(std::vector<db::OverallRow> rows, bool twoDays, const QDateTime &now)
 {
     OverallView view;
     view.twoDays = twoDays;
-    view.caption = QStringLiteral("Overall Standings (") + stamp(now) + QStringLiteral(") ");
+    view.caption = OverallCaption(now);
     view.heads = {QString(), QStringLiteral("Pos"), QStringLiteral("Num"), QStringLiteral("Name"), QStringLiteral("Car"),
                   QStringLiteral("Class"), QStringLiteral("Best"), QStringLiteral("Index Time"), QStringLiteral("Diff"),
                   QString()};

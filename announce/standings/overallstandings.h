@@ -37,6 +37,8 @@ struct OverallView {
 // an entrant without an index (no class row) ranks behind every timed one
 // and shows "-" as index time.
 OverallView BuildOverallView(std::vector<db::OverallRow> rows, bool twoDays, const QDateTime &now = QDateTime());
+// The view's title: "Overall Standings (hh:mm:ss ampm) " (now: the current local time when invalid).
+QString OverallCaption(const QDateTime &now = QDateTime());
 
 // The position of an entrant in the view (car number and class); 0 when not listed.
 int FindGridRowByCarAndClass(const OverallView &view, const QString &carNumber, const QString &classDes);

@@ -10,9 +10,17 @@ bool LoadStandingsContext(DbConnection &eventConn, DbConnection *masterConn, con
                           bool readOnly, StandingsContext *out, QString *error)
 {
     db::StandingsEventRow row;
-    if (!db::ReadStandingsEventRow(eventConn, &row, error))
+    bool found = false;
+    if (!db::ReadStandingsEventRow(eventConn, &row, &found, error))
         return false;
-    out->event = AnnounceEventFromRow(row, customerName);
+    return LoadStandingsContext(eventConn, masterConn, found ? &row : nullptr, customerName, readOnly, out, error);
+}
+
+bool LoadStandingsContext(DbConnection &eventConn, DbConnection *masterConn, const db::StandingsEventRow *eventRow,
+                          const QString &customerName, bool readOnly, StandingsContext *out, QString *)
+{
+    out->eventRow = eventRow != nullptr;
+    out->event = eventRow ? AnnounceEventFromRow(*eventRow, customerName) : AnnounceEventWithoutRow(customerName);
     out->tireMakers = db::ReadTireMakers(masterConn ? *masterConn : eventConn);
     out->readOnly = readOnly;
     out->drStatus = db::HasDrStatusTable(eventConn);

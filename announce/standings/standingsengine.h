@@ -24,12 +24,16 @@ struct StandingsContext {
     QHash<int, QString> tireMakers;
     bool readOnly = false; // READONLY: nothing is written back
     bool drStatus = false; // the positions go to DrStatus (else to Driver)
+    bool eventRow = true;  // false: the Event table has no row (start-up values kept)
     // Highest run number of the event: read at start-up, raised by every
     // announced run (it sets the width of the text's separator lines).
     int maxRunNumber = 3;
 };
 bool LoadStandingsContext(DbConnection &eventConn, DbConnection *masterConn, const QString &customerName,
                           bool readOnly, StandingsContext *out, QString *error = nullptr);
+// The same from an Event row already read (nullptr: the Event table has no row).
+bool LoadStandingsContext(DbConnection &eventConn, DbConnection *masterConn, const db::StandingsEventRow *eventRow,
+                          const QString &customerName, bool readOnly, StandingsContext *out, QString *error = nullptr);
 
 // One class display (full or one row per driver) and its write-back. False
 // with the reason when a read or the write-back fails; *out holds what was

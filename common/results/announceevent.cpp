@@ -89,6 +89,22 @@ AnnounceEvent AnnounceEventFromRow(const db::StandingsEventRow &row, const QStri
     return e;
 }
 
+AnnounceEvent AnnounceEventWithoutRow(const QString &customerName)
+{
+    AnnounceEvent e;
+    e.family = 0;
+    e.runsPerCourse = 3;
+    e.runColumns = 0;
+    e.totalColumn = e.runColumns + 6;
+    e.sixRunLayout = 0;
+    e.conePenalty = 0;
+    e.gatePenalty = 0;
+    e.showDnfTimes = false;
+    e.showMissedGates = false;
+    e.customerName = customerName;
+    return e;
+}
+
 int LiveFamilyOf(int eventType, int style)
 {
     if (eventType == 0)

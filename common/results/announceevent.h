@@ -41,6 +41,11 @@ struct AnnounceEvent {
 
 AnnounceEvent AnnounceEventFromRow(const db::StandingsEventRow &row, const QString &customerName = QString());
 
+// The values an event without an Event row keeps from before that row is
+// read: family 0, three runs per course, no run columns (total in column 6),
+// no penalties and both switches off.
+AnnounceEvent AnnounceEventWithoutRow(const QString &customerName = QString());
+
 // The live program's family: 4 (type 0, style 0), 0 (type 0, other style),
 // 2, 5 and 9 themselves, 1 every other type.
 int LiveFamilyOf(int eventType, int style);

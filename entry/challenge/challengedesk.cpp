@@ -1506,7 +1506,9 @@ void ChallengeDesk::tbChalManual_KeyUp(int side, const QString &tag, const QStri
     const QString former = label;
     if (!OzmReplaceChalListRuns(side, former, text, q.lbCarNo, q.lbClass))
         return;
-    label = text.trimmed().isEmpty() ? QString() : Fmt(*StrictMs(text), "0.000");
+    // The label shows the text as typed; the run list holds its time, and a
+    // later correction finds that run by the typed text's value.
+    label = text.trimmed().isEmpty() ? QString() : text;
     int stage = int(Val(round_));
     ShowChalLead(stage);
 }

@@ -297,6 +297,36 @@ TEST_P(AnnouncerTest, OverallViewNamesItselfInTheIndexPanel)
     EXPECT_EQ(ann.ozmIndexList().selected, -1);
 }
 
+// A ranking read that fails after the run count: the title and the index
+// panel already say "Overall Standings (" and "Overall Results", the grid
+// keeps the rows it showed.
+TEST_P(AnnouncerTest, AFailedOverallReadRetitlesAndKeepsTheRows)
+{
+    prepareEvent({"Family0", 0, 1, false});
+    AnnounceController &ann = makeController();
+    timeCar(QStringLiteral("7"), QStringLiteral("50"));
+    ASSERT_EQ(takeFiles(), 1);
+    ASSERT_GT(ann.grid().rowCount(), 0);
+    EXPECT_FALSE(ann.caption().startsWith(QStringLiteral("Overall Standings (")));
+    auto cells = [&ann] {
+        QStringList all;
+        for (int r = 0; r < ann.grid().rowCount(); ++r) {
+            for (int c = 0; c < ann.grid().columnCount(); ++c)
+                all << ann.grid().cellText(r, c);
+        }
+        return all;
+    };
+    const QStringList before = cells();
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DROP TABLE Classes")).ok());
+    EXPECT_FALSE(ann.DisplayOverallStandings());
+    // "hh:mm:ss ampm": two-digit hours of the 12-hour clock, minutes, seconds, AM/PM.
+    const QRegularExpression title(QStringLiteral("^Overall Standings \\((0[1-9]|1[0-2]):[0-5]\\d:[0-5]\\d (AM|PM|am|pm)\\) $"));
+    EXPECT_TRUE(title.match(ann.caption()).hasMatch()) << ann.caption().toStdString();
+    EXPECT_EQ(ann.ozmIndexList().items, QStringList{QStringLiteral("Overall Results")});
+    EXPECT_EQ(ann.ozmIndexList().headBackground, 0x00C800);
+    EXPECT_EQ(cells(), before);
+}
+
 // The two-course display (DisplayMode 3) writes its class's work page into
 // the web folder: each row's two lines of cells joined by "|", the text
 // closed by one more CR LF; the status box tells both steps.

@@ -128,6 +128,96 @@ TEST_P(AnnounceAppTest, AnEventLackingATableIsRefusedNamingIt)
                                               + QStringLiteral(": Not an event file: it has no table Announce.")});
 }
 
+// With DEBUG every step of the start-up shows its check point and waits for
+// OK; the recording sink stands in for the message boxes.
+TEST_P(AnnounceAppTest, DebugShowsEveryCheckPointInOrder)
+{
+    prepareEvent({"Family0", 0, 1, true});
+    writeSettings(AnnounceSettings());
+    const bool server = engine() == DbEngine::MariaDb;
+    // A file event shows "e" and the path check points; a server event does not.
+    QStringList expected = {QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                            QStringLiteral("d")};
+    if (!server)
+        expected << QStringLiteral("e");
+    expected << QStringLiteral("f") << QStringLiteral("g") << QStringLiteral("199") << QStringLiteral("200")
+             << QStringLiteral("201") << QStringLiteral("202") << QStringLiteral("h") << QStringLiteral("100")
+             << QStringLiteral("101") << QStringLiteral("102");
+    if (!server)
+        expected << QStringLiteral("103 , database path = ") + event_->name() << QStringLiteral("104");
+    expected << QStringLiteral("105") << QStringLiteral("106") << QStringLiteral("i") << QStringLiteral("j")
+             << QStringLiteral("1") << QStringLiteral("2") << QStringLiteral("3") << QStringLiteral("4")
+             << QStringLiteral("5") << QStringLiteral("6") << QStringLiteral("7");
+    {
+        AnnouncerSession s;
+        ASSERT_EQ(StartAnnouncer(startArgs({QStringLiteral("debug")}), nullptr, &s), StartResult::Started);
+        EXPECT_TRUE(s.switches.debug);
+        EXPECT_EQ(messages_.messages, expected);
+    }
+    messages_.messages.clear();
+    {
+        // Without the settings file: its message, "199", then straight to "h".
+        QFile::remove(AnnounceSettingsPath());
+        AnnouncerSession s;
+        ASSERT_EQ(StartAnnouncer(startArgs({QStringLiteral("DEBUG")}), nullptr, &s), StartResult::Started);
+        ASSERT_GE(messages_.messages.size(), 11);
+        EXPECT_EQ(messages_.messages.mid(server ? 5 : 6, 5),
+                  QStringList({QStringLiteral("f"), QStringLiteral("g"), QStringLiteral("VmAnnounce configuration missing"),
+                               QStringLiteral("199"), QStringLiteral("h")}));
+    }
+    messages_.messages.clear();
+    {
+        // Refused without the start switch: "1" and "a" come first, no "b".
+        AnnouncerSession s;
+        EXPECT_EQ(StartAnnouncer({QStringLiteral("DEBUG"), QStringLiteral("EVENT=") + event_->name()}, nullptr, &s),
+                  StartResult::NoStartSwitch);
+        EXPECT_EQ(messages_.messages,
+                  QStringList({QStringLiteral("1"), QStringLiteral("a"),
+                               QStringLiteral("Please start the Announce Program from VmStartAnnounce")}));
+    }
+    messages_.messages.clear();
+    {
+        // Without DEBUG no check point shows.
+        writeSettings(AnnounceSettings());
+        AnnouncerSession s;
+        ASSERT_EQ(StartAnnouncer(startArgs(), nullptr, &s), StartResult::Started);
+        EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(u',').toStdString();
+    }
+}
+
+// An Event table without rows starts with the values set before that row is
+// read: the window keeps its caption "VmAnnounce", family 0, three runs per
+// course, no run columns (7 grid columns, the total in column 6), no
+// penalties and both switches off.
+TEST_P(AnnounceAppTest, AnEventTableWithoutRowsStartsWithTheFirstValues)
+{
+    prepareEvent({"Family0", 0, 1, true});
+    writeSettings(AnnounceSettings());
+    // A car on course, so the first class is shown.
+    ASSERT_GT(recorder_->addCar(QStringLiteral("7"), QStringLiteral("STR")), 0);
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DELETE FROM Event")).ok());
+    AnnouncerSession s;
+    ASSERT_EQ(StartAnnouncer(startArgs(), nullptr, &s), StartResult::Started);
+    EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(u',').toStdString();
+    EXPECT_TRUE(s.caption.isEmpty());
+    const standings::AnnounceEvent &ev = s.controller->event();
+    EXPECT_EQ(ev.family, 0);
+    EXPECT_EQ(ev.runsPerCourse, 3);
+    EXPECT_EQ(ev.runColumns, 0);
+    EXPECT_EQ(ev.totalColumn, 6);
+    EXPECT_EQ(ev.conePenalty, 0.0);
+    EXPECT_EQ(ev.gatePenalty, 0.0);
+    EXPECT_FALSE(ev.showDnfTimes);
+    EXPECT_FALSE(ev.showMissedGates);
+    MainForm w(*s.controller, s.caption);
+    w.show();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("VmAnnounce"));
+    EXPECT_EQ(s.controller->currentClass(), QStringLiteral("STR"));
+    auto *grid = w.findChild<QTableView *>(QStringLiteral("displayGrid"));
+    ASSERT_TRUE(grid && grid->model());
+    EXPECT_EQ(grid->model()->columnCount(), 7);
+}
+
 TEST_P(AnnounceAppTest, AFinishArrivesAsStandingsAndCommentary)
 {
     prepareEvent({"Family0", 0, 1, true});

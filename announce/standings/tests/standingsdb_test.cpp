@@ -559,6 +559,22 @@ TEST_P(StandingsDb, EventPenaltiesAndSwitchesFromTheEventRow)
     EXPECT_FALSE(row.showMissedGates);
 }
 
+// An Event table without rows: the announcer's read says so and goes on;
+// the other read keeps failing with the text the live program tells apart.
+TEST_P(StandingsDb, AnEventTableWithoutRows)
+{
+    exec("DELETE FROM Event");
+    db::StandingsEventRow row;
+    row.name = QStringLiteral("untouched");
+    bool found = true;
+    QString err;
+    ASSERT_TRUE(db::ReadStandingsEventRow(db(), &row, &found, &err)) << err.toStdString();
+    EXPECT_FALSE(found);
+    EXPECT_EQ(row.name, "untouched");
+    EXPECT_FALSE(db::ReadStandingsEventRow(db(), &row, &err));
+    EXPECT_EQ(err, "The event has no Event row.");
+}
+
 TEST_P(StandingsDb, TimesNeededByTheCommentary)
 {
     smallClass();

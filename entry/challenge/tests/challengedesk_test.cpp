@@ -596,7 +596,7 @@ TEST_F(ChallengeScreen, ManualTimeBox)
     desk.setChalRound(QStringLiteral("2"));
     desk.tbChalManual_KeyUp(0, QStringLiteral("1"), QStringLiteral("44.9"));
     EXPECT_EQ(hooks.times.size(), 1);
-    EXPECT_EQ(desk.pane(0).lbTime, QStringLiteral("44.900"));
+    EXPECT_EQ(desk.pane(0).lbTime, QStringLiteral("44.9")); // the box's text as typed
     EXPECT_EQ(desk.GetChalBestTime(0), 44900);
     // The pane's difference stays the difference to the dial-in (45), not
     // the corrected index time.
@@ -612,6 +612,29 @@ TEST_F(ChallengeScreen, ManualTimeBox)
     // Outside match series no box opens.
     start(3, 0);
     EXPECT_TRUE(desk.lbTime_DblClick(0).isEmpty());
+}
+
+// A corrected time shows as typed ("44.9"); a second correction finds the
+// run by that text and replaces it, so the pane keeps one run.
+TEST_F(ChallengeScreen, ACorrectionShownAsTypedIsFoundByTheNextCorrection)
+{
+    start(3, 5);
+    pair(1, 45, 44.5);
+    int stage = 1;
+    desk.PostChalPaneTime(stage, QStringLiteral("45.1"));
+    ASSERT_EQ(desk.pane(0).runs.size(), 1u);
+    desk.setChalRound(QStringLiteral("2"));
+    desk.tbChalManual_KeyUp(0, QStringLiteral("1"), QStringLiteral("44.9"));
+    EXPECT_EQ(desk.pane(0).lbTime, QStringLiteral("44.9"));
+    EXPECT_EQ(desk.GetChalBestTime(0), 44900);
+    desk.tbChalManual_KeyUp(0, QStringLiteral("1"), QStringLiteral("46.25"));
+    EXPECT_EQ(desk.pane(0).lbTime, QStringLiteral("46.25"));
+    ASSERT_EQ(desk.pane(0).runs.size(), 1u);
+    EXPECT_EQ(desk.GetChalBestTime(0), 46250);
+    // Blank: the run goes.
+    desk.tbChalManual_KeyUp(0, QStringLiteral("1"), QString());
+    EXPECT_TRUE(desk.pane(0).runs.empty());
+    EXPECT_EQ(desk.GetChalBestTime(0), kChalNoRunMs);
 }
 
 // ---- On the event ----------------------------------------------------------

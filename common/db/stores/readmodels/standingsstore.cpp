@@ -41,16 +41,27 @@ const char *kClassValues = "(SELECT Class_Designation, MAX(Class_Scoring) AS Cla
 
 bool ReadStandingsEventRow(DbConnection &conn, StandingsEventRow *out, QString *error)
 {
+    bool found = false;
+    if (!ReadStandingsEventRow(conn, out, &found, error))
+        return false;
+    if (!found) {
+        if (error)
+            *error = QStringLiteral("The event has no Event row.");
+        return false;
+    }
+    return true;
+}
+
+bool ReadStandingsEventRow(DbConnection &conn, StandingsEventRow *out, bool *found, QString *error)
+{
+    *found = false;
     // Every column of the row, so that an older event without the penalty
     // and display columns still opens with their defaults.
     const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT * FROM Event"));
     if (Failed(r, error))
         return false;
-    if (r.empty()) {
-        if (error)
-            *error = QStringLiteral("The event has no Event row.");
-        return false;
-    }
+    if (r.empty())
+        return true;
     // Normally one row; with more the last one counts.
     const QSqlRecord &e = r.rows.back();
     auto field = [&e](QLatin1StringView name) {
@@ -74,6 +85,7 @@ bool ReadStandingsEventRow(DbConnection &conn, StandingsEventRow *out, QString *
     row.showDnfTimes = above0(field(col::Event::Event_ShowDNFTimes));
     row.showMissedGates = above0(field(col::Event::Event_ShowMissedGates));
     *out = row;
+    *found = true;
     return true;
 }
 
@@ -352,6 +364,16 @@ bool ReadStoredStanding(DbConnection &conn, const QString &carNumber, const QStr
     s.total = NumberOf(rec.value(9));
     *out = s;
     *found = true;
+    return true;
+}
+
+bool CountEventRuns(DbConnection &conn, int *count, QString *error)
+{
+    *count = 0;
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT Count(*) FROM CombTimes"));
+    if (Failed(r, error))
+        return false;
+    *count = int(WholeOf(r.scalar()));
     return true;
 }
 

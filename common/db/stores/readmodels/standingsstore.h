@@ -31,7 +31,12 @@ struct StandingsEventRow {
     bool showDnfTimes = false;
     bool showMissedGates = false;
 };
+// An Event table without rows fails with "The event has no Event row."
+// (the live program tells that case apart by this text).
 bool ReadStandingsEventRow(DbConnection &conn, StandingsEventRow *out, QString *error = nullptr);
+// The same read where an Event table without rows is no failure: true with
+// *found false and *out untouched.
+bool ReadStandingsEventRow(DbConnection &conn, StandingsEventRow *out, bool *found, QString *error);
 
 // One CombTimes row of an entrant's member number.
 struct StandingRun {
@@ -192,6 +197,9 @@ struct OverallRow {
     bool indexKnown = false; // the class (or index class of an indexed class) has a Classes row
     double realZdxIdx = 0;
 };
+// The number of CombTimes rows (the overall view shows only with a run).
+bool CountEventRuns(DbConnection &conn, int *count, QString *error = nullptr);
+
 // Every Driver row with its bests; *twoDays when a course-2 run exists or
 // the event is two-lane (`twoLane`: both lanes always count), *anyRun when
 // the event has a run at all.
