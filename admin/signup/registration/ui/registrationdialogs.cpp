@@ -32,6 +32,12 @@ DlgChangeMemberId::DlgChangeMemberId(DbConnection &event, QWidget *parent)
 {
     ui_->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowMinMaxButtonsHint);
+    // Who the entry is reads in bold 9.75 points (a form file holds whole
+    // points only).
+    QFont info = ui_->lbDriverInfo->font();
+    info.setPointSizeF(9.75);
+    info.setBold(true);
+    ui_->lbDriverInfo->setFont(info);
     connect(ui_->tbCarNo, &QLineEdit::returnPressed, ui_->tbClass, [this] { ui_->tbClass->setFocus(); });
     connect(ui_->tbClass, &QLineEdit::returnPressed, this, &DlgChangeMemberId::classEntered);
     // Tab out of the class box looks the entry up as Enter does.
@@ -318,6 +324,7 @@ FrmDrSel::FrmDrSel(int family, DriverSelectionModel::AcceptHook accept, std::fun
     ui_->cmdOK->setEnabled(false);
     connect(ui_->lstFields, &QListWidget::currentRowChanged, this, [this](int row) {
         model_.chooseField(row);
+        model_.publish();
         draw();
     });
     QRadioButton *ops[] = {ui_->optOperator_0, ui_->optOperator_1, ui_->optOperator_2,
@@ -325,10 +332,12 @@ FrmDrSel::FrmDrSel(int family, DriverSelectionModel::AcceptHook accept, std::fun
     for (int i = 0; i < 6; ++i)
         connect(ops[i], &QRadioButton::clicked, this, [this, i] {
             model_.chooseOperator(i);
+            model_.publish();
             draw();
         });
     connect(ui_->txtValue, &QLineEdit::textChanged, this, [this](const QString &v) {
         model_.setValue(v);
+        model_.publish();
         draw();
     });
     connect(ui_->cmdOK, &QPushButton::clicked, this, [this] {
@@ -345,14 +354,18 @@ FrmDrSel::FrmDrSel(int family, DriverSelectionModel::AcceptHook accept, std::fun
         model_.reset();
         hide();
     });
-    connect(ui_->cmdCancel, &QPushButton::clicked, this, [this] {
-        hide();
-        emit unloaded();
-    });
+    connect(ui_->cmdCancel, &QPushButton::clicked, this, &FrmDrSel::reject);
     CenterForm(this);
 }
 
 FrmDrSel::~FrmDrSel() = default;
+
+void FrmDrSel::reject()
+{
+    // Cancel, or Escape: the window is unloaded.
+    hide();
+    emit unloaded();
+}
 
 void FrmDrSel::draw()
 {

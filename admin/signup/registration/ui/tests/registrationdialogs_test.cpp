@@ -182,6 +182,65 @@ TEST_P(RegistrationDialogs, SelectDrivers)
     EXPECT_EQ(unloaded.count(), 1);
 }
 
+// Every change in the window hands the condition as it now stands to the
+// reports (an incomplete one leaves them unfiltered), so Cancel keeps what
+// the last change built; after Reset the filter stays empty until the next
+// change; Escape unloads the window as Cancel does.
+TEST_P(RegistrationDialogs, SelectDriversFollowsEachChange)
+{
+    std::optional<reportselection::DriverSelection> chosen;
+    int handed = 0;
+    FrmDrSel d(
+        0,
+        [&](const reportselection::DriverFilterInput &in, const QString &box, QString *error) {
+            ++handed;
+            chosen = reportselection::AcceptDriverSelection(in, box, error);
+            return chosen.has_value();
+        },
+        [&] { chosen.reset(); });
+    d.show();
+    d.ui().lstFields->setCurrentRow(18); // Dr_Fin_Pos, a number
+    EXPECT_EQ(handed, 0);
+    EXPECT_FALSE(chosen.has_value());
+    d.ui().optOperator_3->click();
+    QTest::keyClicks(d.ui().txtValue, "3");
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->formula, QStringLiteral("{Driver.Dr_Fin_Pos}<= 3"));
+    EXPECT_EQ(chosen->sqlText, QStringLiteral("[Dr_Fin_Pos] <=  3"));
+    d.ui().txtValue->clear();
+    EXPECT_FALSE(chosen.has_value());
+    EXPECT_FALSE(d.ui().cmdOK->isEnabled());
+    QTest::keyClicks(d.ui().txtValue, "2");
+    d.ui().tbSql->setText(QStringLiteral("AND Dr_LName = 'Lee'"));
+    d.ui().cmdCancel->click();
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->formula, QStringLiteral("{Driver.Dr_Fin_Pos}<= 2"));
+    EXPECT_EQ(chosen->sqlText, QStringLiteral("[Dr_Fin_Pos] <=  2"));
+    EXPECT_FALSE(d.isVisible());
+
+    d.show();
+    d.ui().cmdAll->click();
+    EXPECT_FALSE(chosen.has_value());
+    d.show();
+    EXPECT_FALSE(chosen.has_value());
+    d.ui().optOperator_0->click();
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->formula, QStringLiteral("{Driver.Dr_Fin_Pos}= 2"));
+
+    QSignalSpy unloaded(&d, &FrmDrSel::unloaded);
+    QTest::keyClick(&d, Qt::Key_Escape);
+    EXPECT_EQ(unloaded.count(), 1);
+    EXPECT_FALSE(d.isVisible());
+}
+
+// The entry's driver information reads in bold 9.75 points.
+TEST_P(RegistrationDialogs, MemberInfoFont)
+{
+    DlgChangeMemberId d(db());
+    EXPECT_TRUE(d.ui().lbDriverInfo->font().bold());
+    EXPECT_DOUBLE_EQ(d.ui().lbDriverInfo->font().pointSizeF(), 9.75);
+}
+
 // Change Member ID, Move No Shows, the co-driver swap, the contingency grid
 // and the driver selection open at a size where every caption and heading
 // reads whole on a screen of 1280 x 1024.
