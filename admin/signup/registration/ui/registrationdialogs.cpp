@@ -15,6 +15,7 @@
 #include "widgets/windowhelpers.h"
 
 #include <QAction>
+#include <QGridLayout>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -125,12 +126,21 @@ void DlgMoveNoShows::ok()
             // The working list: one member number per entry to process.
             for (const NoShowItem &i : items)
                 ui_->lbDriversToMove->addItem(i.memberId);
-        });
+        },
+        [](const QString &q) { return askOkCancel(q) == Answer::Ok; });
     if (state != 0)
         changeState_ = state;
     if (worked) {
         // Only Close remains, in OK's place.
+        auto *grid = qobject_cast<QGridLayout *>(layout());
+        int row = 0, column = 0, rows = 0, columns = 0;
+        const int at = grid ? grid->indexOf(ui_->cmdOK) : -1;
         ui_->cmdOK->hide();
+        if (at >= 0) {
+            grid->getItemPosition(at, &row, &column, &rows, &columns);
+            grid->removeWidget(ui_->cmdCancel);
+            grid->addWidget(ui_->cmdCancel, row, column, rows, columns);
+        }
     }
 }
 

@@ -87,6 +87,55 @@ TEST_P(RegistrationDialogs, MoveNoShows)
     EXPECT_EQ(rows(db(), "SELECT COUNT(*) FROM Driver"), QStringList{"2"});
 }
 
+// The questions of a move: "Confirm ..." with Yes and No, "Ready to ..."
+// with OK and Cancel; Cancel writes nothing and OK stays; a completed move
+// leaves Close alone, in OK's place, and Close asks for the tree only.
+class QuestionKinds : public RecordingMessageSink {
+public:
+    Answer askOkCancel(const QString &text, const QString &, Answer fallback) override
+    {
+        messages << text;
+        okCancel << text;
+        return okCancelAnswers.isEmpty() ? fallback : okCancelAnswers.takeFirst();
+    }
+    QStringList okCancel;
+    QList<Answer> okCancelAnswers;
+};
+
+TEST_P(RegistrationDialogs, MoveNoShowsAsksReadyWithOkAndCancel)
+{
+    QuestionKinds sink;
+    ScopedMessageSink scoped(&sink);
+    DlgMoveNoShows d(db(), QString());
+    d.show();
+    ASSERT_EQ(d.ui().cbClassList->currentText(), QStringLiteral("S1"));
+    const QStringList before = rows(db(), "SELECT DR_ClassDes, DR_Number FROM Driver ORDER BY DR_ID");
+    sink.answers = {Answer::Yes};
+    sink.okCancelAnswers = {Answer::Cancel};
+    d.ui().cmdOK->click();
+    EXPECT_EQ(sink.messages, (QStringList{"Confirm Moving No Show Drivers", "Ready to move 1 Drivers to S1"}));
+    EXPECT_EQ(sink.okCancel, QStringList{"Ready to move 1 Drivers to S1"});
+    EXPECT_EQ(rows(db(), "SELECT DR_ClassDes, DR_Number FROM Driver ORDER BY DR_ID"), before);
+    EXPECT_TRUE(d.ui().cmdOK->isVisible());
+    EXPECT_EQ(d.ui().lbStatus->count(), 0);
+
+    d.layout()->activate();
+    const QPoint okPlace = d.ui().cmdOK->geometry().topLeft();
+    sink.answers = {Answer::Yes};
+    sink.okCancelAnswers = {Answer::Ok};
+    d.ui().cmdOK->click();
+    ASSERT_EQ(d.ui().lbStatus->count(), 1);
+    EXPECT_EQ(d.ui().lbStatus->item(0)->text(), QStringLiteral("Moved 7 S2, Cy Fox To S1"));
+    EXPECT_EQ(rows(db(), "SELECT DR_ClassDes, DR_Number FROM Driver WHERE DR_ZOVA_No = 'M7'"), QStringList{"S1 | 7"});
+    EXPECT_FALSE(d.ui().cmdOK->isVisible());
+    d.layout()->activate();
+    EXPECT_EQ(d.ui().cmdCancel->geometry().topLeft(), okPlace);
+    QSignalSpy closed(&d, &DlgMoveNoShows::closedWithChanges);
+    d.ui().cmdCancel->click();
+    ASSERT_EQ(closed.count(), 1);
+    EXPECT_EQ(closed.first().first().toInt(), 1);
+}
+
 TEST_P(RegistrationDialogs, SwapCoDrivers)
 {
     ClassTable classes;
