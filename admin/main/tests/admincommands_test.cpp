@@ -170,6 +170,17 @@ TEST_P(AdminCommands, AFailedOpenKeepsTheOpenEventOpen)
     EXPECT_FALSE(EventDatabase::current().isOpen());
 }
 
+// "Change Class Status" is offered only by an event that holds the class
+// statuses' table: an event opened without it hides the item.
+TEST_P(AdminCommands, ChangeClassStatusIsOfferedOnlyWithItsTable)
+{
+    ASSERT_TRUE(openFixtureEvent());
+    EXPECT_TRUE(window_->ui().mnuChangeClassStatus->isVisible());
+    exec(QStringLiteral("DROP TABLE ClassStatuses"));
+    ASSERT_TRUE(openFixtureEvent());
+    EXPECT_FALSE(window_->ui().mnuChangeClassStatus->isVisible());
+}
+
 TEST_P(AdminCommands, AnEventWithoutCombTimesIsRefusedNamingIt)
 {
     exec(QStringLiteral("DROP TABLE CombTimes"));
