@@ -282,6 +282,28 @@ TEST_P(RegistrationDialogs, SelectDriversFollowsEachChange)
     EXPECT_FALSE(d.isVisible());
 }
 
+// Tab in the class box looks the entry up as Enter does: an unknown entry
+// leaves the information and the focus as they were; a known one shows who
+// it is, upper-casing the class first, and moves on to the new number.
+TEST_P(RegistrationDialogs, ChangeMemberIdTabInTheClassBox)
+{
+    DlgChangeMemberId d(db());
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    d.ui().tbCarNo->setText(QStringLiteral("7"));
+    d.ui().tbClass->setFocus();
+    d.ui().tbClass->setText(QStringLiteral("s1"));
+    QTest::keyClick(d.ui().tbClass, Qt::Key_Tab);
+    EXPECT_EQ(d.ui().tbClass->text(), QStringLiteral("S1"));
+    EXPECT_EQ(d.ui().lbDriverInfo->text(), QString());
+    EXPECT_TRUE(d.ui().tbClass->hasFocus());
+    d.ui().tbClass->setText(QStringLiteral("s2"));
+    QTest::keyClick(d.ui().tbClass, Qt::Key_Tab);
+    EXPECT_EQ(d.ui().lbDriverInfo->text(), QStringLiteral("Cy Fox\r\n  \r\nM7"));
+    EXPECT_TRUE(d.ui().tbNewMemberID->hasFocus());
+}
+
 // The entry's driver information reads in bold 9.75 points.
 TEST_P(RegistrationDialogs, MemberInfoFont)
 {
