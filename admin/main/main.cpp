@@ -27,6 +27,14 @@ public:
                    ? vm::Answer::Yes
                    : vm::Answer::No;
     }
+    vm::Answer askOkCancel(const QString &text, const QString &title, vm::Answer) override
+    {
+        return QMessageBox::question(nullptr, title.isEmpty() ? QStringLiteral("VmAdmin") : title, text,
+                                     QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
+                       == QMessageBox::Ok
+                   ? vm::Answer::Ok
+                   : vm::Answer::Cancel;
+    }
 
 private:
     static QMessageBox::Icon iconOf(vm::MessageIcon icon)

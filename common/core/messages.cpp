@@ -36,6 +36,17 @@ Answer askYesNo(const QString &text, const QString &title, Answer fallback)
     return messageSink()->askYesNo(text, title, fallback);
 }
 
+Answer askOkCancel(const QString &text, const QString &title, Answer fallback)
+{
+    return messageSink()->askOkCancel(text, title, fallback);
+}
+
+Answer MessageSink::askOkCancel(const QString &text, const QString &title, Answer fallback)
+{
+    const Answer a = askYesNo(text, title, fallback == Answer::Ok ? Answer::Yes : Answer::No);
+    return a == Answer::Yes || a == Answer::Ok ? Answer::Ok : Answer::Cancel;
+}
+
 void RecordingMessageSink::show(const QString &text, MessageIcon icon, const QString &)
 {
     messages << text;

@@ -19,6 +19,9 @@ public:
     virtual void show(const QString &text, MessageIcon icon, const QString &title) = 0;
     // A Yes/No question; headless sinks answer with the given default.
     virtual Answer askYesNo(const QString &text, const QString &title, Answer fallback) = 0;
+    // A question with OK and Cancel buttons (Answer::Ok or Answer::Cancel).
+    // A sink without such a box asks it as a Yes/No question.
+    virtual Answer askOkCancel(const QString &text, const QString &title, Answer fallback);
 };
 
 // Shows a message through the installed sink.
@@ -26,6 +29,8 @@ void showMessage(const QString &text, MessageIcon icon = MessageIcon::None,
                  const QString &title = QString());
 Answer askYesNo(const QString &text, const QString &title = QString(),
                 Answer fallback = Answer::No);
+Answer askOkCancel(const QString &text, const QString &title = QString(),
+                   Answer fallback = Answer::Cancel);
 
 // Installs a sink (not owned); nullptr restores the default stderr sink.
 void setMessageSink(MessageSink *sink);

@@ -53,4 +53,12 @@ Answer MessageBoxSink::askYesNo(const QString &text, const QString &title, Answe
     return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 
+Answer MessageBoxSink::askOkCancel(const QString &text, const QString &title, Answer)
+{
+    QMessageBox box(QMessageBox::Question, caption(title), text, QMessageBox::Ok | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Ok);
+    bringToFront(box);
+    return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+}
+
 } // namespace vm

@@ -20,6 +20,7 @@
 #include "frmtransfer.h"
 
 #include "core/datafile.h"
+#include "io/serialport.h"
 #include "export/csvexportpicker.h"
 #include "core/datafolder.h"
 #include "core/profile.h"
@@ -30,7 +31,9 @@
 #include "db/sqlexecutor.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QCoreApplication>
 #include <QDir>
@@ -265,6 +268,58 @@ TEST_P(AdminCommands, RunAndCourseBoundsFollowTheFamily)
         EXPECT_EQ(controller_->state().maxRunIndex, c.maxRun);
         EXPECT_EQ(controller_->state().maxCourseIndex, c.maxCourse);
     }
+// A double-click on the scanner port label asks for the port: a port that
+// does not open is named in the message and the setting stays; a cancelled
+// question stores an empty setting and the label shows "NONE".
+TEST_P(AdminCommands, ScannerPortQuestionFromThePortLabel)
+{
+    window_->show();
+    QLabel *label = window_->ui().lbBarcodePort;
+    ASSERT_TRUE(controller_->profile().putSetting(QStringLiteral("APP_SETTINGS"), QStringLiteral("BarCodePort"),
+                                                  QStringLiteral("3")));
+    QString title, prompt;
+    auto answer = [&](const QString &typed, bool cancel) {
+        QTimer::singleShot(0, [&, typed, cancel] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<QInputDialog *>(w); d && d->isVisible()) {
+                    title = d->windowTitle();
+                    prompt = d->labelText();
+                    d->setTextValue(typed);
+                    if (cancel)
+                        d->reject();
+                    else
+                        d->accept();
+                }
+        });
+    };
+    answer(QStringLiteral("com250"), false);
+    QTest::mouseDClick(label, Qt::LeftButton);
+    EXPECT_EQ(title, QStringLiteral("Barcode Scanner Port Query"));
+    EXPECT_TRUE(prompt.startsWith(QStringLiteral("Enter Com Port of Barcode Scanner.\r\n\r\nValid COM ports are:\r\n")))
+        << prompt.toStdString();
+    EXPECT_EQ(messages_.messages.value(0),
+              QStringLiteral("Cannot Find Barcode scanner on COM Port com250. Check the Device Manager for the correct COM port"));
+    EXPECT_EQ(controller_->profile().setting(QStringLiteral("APP_SETTINGS"), QStringLiteral("BarCodePort")),
+              QStringLiteral("3"));
+
+    title.clear();
+    answer(QStringLiteral("7"), true);
+    QTest::mouseDClick(label, Qt::LeftButton);
+    EXPECT_EQ(title, QStringLiteral("Barcode Scanner Port Query"));
+    EXPECT_EQ(label->text(), QStringLiteral("NONE"));
+    EXPECT_EQ(controller_->profile().setting(QStringLiteral("APP_SETTINGS"), QStringLiteral("BarCodePort")), QString());
+    EXPECT_FALSE(window_->barcodePort().isOpen());
+}
+
+// "Change Class Status" is offered only by an event that holds the class
+// statuses' table: an event opened without it hides the item.
+TEST_P(AdminCommands, ChangeClassStatusIsOfferedOnlyWithItsTable)
+{
+    ASSERT_TRUE(openFixtureEvent());
+    EXPECT_TRUE(window_->ui().mnuChangeClassStatus->isVisible());
+    exec(QStringLiteral("DROP TABLE ClassStatuses"));
+    ASSERT_TRUE(openFixtureEvent());
+    EXPECT_FALSE(window_->ui().mnuChangeClassStatus->isVisible());
 }
 
 TEST_P(AdminCommands, AnEventWithoutCombTimesIsRefusedNamingIt)

@@ -69,6 +69,16 @@ bool DriverSelectionModel::ok(QString *error)
     return accept_ && accept_(input(), box_, error);
 }
 
+void DriverSelectionModel::publish()
+{
+    if (built_.complete) {
+        if (accept_)
+            accept_(input(), QString(), nullptr);
+    } else if (reset_) {
+        reset_();
+    }
+}
+
 void DriverSelectionModel::reset()
 {
     if (reset_)

@@ -54,6 +54,11 @@ public:
     // Reset: the report selection is cleared; the choices stay for the next
     // opening.
     void reset();
+    // After a change of the field, the comparison or the value the reports
+    // follow the condition as it now stands (without the box): a complete
+    // one is handed over, an incomplete one leaves them unfiltered. Cancel
+    // therefore leaves what the last change built.
+    void publish();
 
 private:
     reportselection::DriverFilterInput input() const;

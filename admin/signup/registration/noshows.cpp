@@ -133,7 +133,8 @@ NoShowStep ProcessNoShow(DbConnection &event, NoShowMode mode, const NoShowItem 
 int RunNoShows(DbConnection &event, const QString &checkInColumn, NoShowMode mode, const QString &targetClass,
                const std::function<bool(const QString &)> &ask, const std::function<void(const QString &)> &message,
                const std::function<void(const QString &)> &status,
-               const std::function<void(const QVector<NoShowItem> &)> &listed)
+               const std::function<void(const QVector<NoShowItem> &)> &listed,
+               const std::function<bool(const QString &)> &askReady)
 {
     if (!ask(IsRemoval(mode) ? QStringLiteral("Confirm Removing No Show Drivers")
                              : QStringLiteral("Confirm Moving No Show Drivers")))
@@ -145,7 +146,7 @@ int RunNoShows(DbConnection &event, const QString &checkInColumn, NoShowMode mod
     }
     if (listed)
         listed(plan.items);
-    if (!ask(plan.readyQuestion))
+    if (!(askReady ? askReady : ask)(plan.readyQuestion))
         return 0;
     int state = 0;
     for (const NoShowItem &item : plan.items) {

@@ -68,14 +68,17 @@ std::optional<QString> GetFreeCarNumber(DbConnection &event, const QString &targ
 // Moves or removes one listed entry in its own unit of work.
 NoShowStep ProcessNoShow(DbConnection &event, NoShowMode mode, const NoShowItem &item, const QString &targetClass);
 
-// The dialog's OK from question to last status line. ask: the Yes/No and
-// OK/Cancel questions (true: Yes/OK); message: refusals; status: one line
-// per processed entry, as it is done; listed (may be empty): the entries
-// about to be asked for, before the "Ready ..." question. Returns the change
-// state: 0 nothing written, 1 entries moved, 2 entries removed.
+// The dialog's OK from question to last status line. ask: the Yes/No
+// question "Confirm ..." (true: Yes), and the OK/Cancel question "Ready
+// to ..." too unless askReady is given (true: OK); message: refusals;
+// status: one line per processed entry, as it is done; listed (may be
+// empty): the entries about to be asked for, before the "Ready ..."
+// question. Returns the change state: 0 nothing written, 1 entries moved,
+// 2 entries removed.
 int RunNoShows(DbConnection &event, const QString &checkInColumn, NoShowMode mode, const QString &targetClass,
                const std::function<bool(const QString &)> &ask, const std::function<void(const QString &)> &message,
                const std::function<void(const QString &)> &status,
-               const std::function<void(const QVector<NoShowItem> &)> &listed = {});
+               const std::function<void(const QVector<NoShowItem> &)> &listed = {},
+               const std::function<bool(const QString &)> &askReady = {});
 
 } // namespace vm::registration

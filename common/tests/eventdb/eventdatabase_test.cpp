@@ -257,6 +257,27 @@ TEST_F(EventFiles, RefusalsAndFailuresOfNewEvent)
     EXPECT_FALSE(ev.isOpen());
 }
 
+// A base file whose copy does not open as an event: the open's own message,
+// then "Cannot create new Event database"; false, and the copy stays on disk.
+TEST_F(EventFiles, ACopyThatDoesNotOpenIsReportedAndStays)
+{
+    const QString base = dataPath("VmBaseNotes.add");
+    {
+        QFile f(base);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not an event\r\n");
+    }
+    const QString path = dataPath("notes.TMR");
+    EXPECT_FALSE(CreateEventDatabase(path, 0, "VmBaseNotes.add"));
+    ASSERT_EQ(messages_.messages.size(), 2) << messages_.messages.join('|').toStdString();
+    EXPECT_TRUE(messages_.messages[0].startsWith("Cannot open event " + path)) << messages_.messages[0].toStdString();
+    EXPECT_EQ(messages_.messages[1], "Cannot create new Event database");
+    EXPECT_FALSE(EventDatabase::current().isOpen());
+    QFile copy(path);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("not an event\r\n"));
+}
+
 TEST_F(EventFiles, AnExistingEventFileIsReplacedByTheCopy)
 {
     const QString path = dataPath("e.TMR");

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -152,6 +153,36 @@ TEST_F(Compaction, RepairOfAnotherFileLeavesTheOpenEventAlone)
     ASSERT_TRUE(BackupEventDatabase(other, false));
     EXPECT_TRUE(EventDatabase::current().isOpen());
     EXPECT_EQ(EventDatabase::current().currentEventFile(), event_);
+}
+
+// A repair keeps the file as it was, byte for byte, as "<event>.BCK" and puts
+// a copy that opens with every row in the event's place, under its name.
+TEST_F(Compaction, RepairKeepsTheByteCopyAndTheEventOpensAgain)
+{
+    const QByteArray before = bytes(event_);
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_TRUE(BackupEventDatabase(event_, true)) << messages_.messages.join(u'|').toStdString();
+    EXPECT_EQ(bytes(event_ + ".BCK"), before);
+    EXPECT_TRUE(EventDatabase::current().isOpen());
+    EXPECT_EQ(EventDatabase::current().currentEventFile(), event_);
+    EXPECT_EQ(ExecuteSql(EventDatabase::current().connection(), "SELECT Dr_Number FROM Driver").scalar().toString(),
+              "7");
+    EXPECT_TRUE(messages_.messages.isEmpty());
+}
+
+// A byte copy that cannot take the name "<event>.BCK" (a folder holds it)
+// stops the repair with "Cannot Backup Database: <description>( <number>)";
+// the event file is left as it was.
+TEST_F(Compaction, ARefusedByteCopyIsReportedWithItsNumber)
+{
+    const QByteArray before = bytes(event_);
+    ASSERT_TRUE(QDir().mkpath(event_ + ".BCK/inside"));
+    EXPECT_FALSE(RepairEventFile(event_));
+    ASSERT_FALSE(messages_.messages.isEmpty());
+    const QRegularExpression form(QStringLiteral("^Cannot Backup Database: \\S.*\\( \\d+\\)$"));
+    EXPECT_TRUE(form.match(messages_.messages.last()).hasMatch()) << messages_.messages.last().toStdString();
+    EXPECT_EQ(bytes(event_), before);
+    EXPECT_TRUE(QFileInfo(event_ + ".BCK").isDir());
 }
 
 // The repair's names in a folder other accounts may write to: a link (to a

@@ -77,6 +77,28 @@ TEST_P(CoDriverSwap, MissingCoDriverChangesNothing)
     EXPECT_FALSE(m.swapEnabled());
 }
 
+// A pair whose first car number has three characters goes to the swap by
+// its whole number (the line's text before its first blank).
+TEST_P(CoDriverSwap, ALongFirstNumberIsSwappedWhole)
+{
+    addEntrant(db(), "S2", "110", "M110", "Cy", "Fox");
+    addEntrant(db(), "S2", "210", "M210", "Di", "Hay");
+    ExecuteSql(db(), "UPDATE Driver SET Dr_Other_Dr_Nbr = '210' WHERE DR_Number = '110'");
+    ExecuteSql(db(), "UPDATE Driver SET Dr_Other_Dr_Nbr = '110' WHERE DR_Number = '210'");
+    ClassTable classes;
+    LoadClassTable(db(), classes);
+    CoDriverSwapModel m(db(), classes);
+    m.chooseClass(QStringLiteral("S2"));
+    ASSERT_EQ(m.lines().size(), 1);
+    EXPECT_EQ(m.lines()[0].text, QStringLiteral("110 Cy Fox, 210 Di Hay"));
+    m.select(0);
+    ASSERT_TRUE(m.swap());
+    EXPECT_EQ(rows(db(), "SELECT DR_Name, DR_Number, Dr_Other_Dr_Nbr FROM Driver WHERE DR_ClassDes = 'S2' ORDER BY DR_Name"),
+              (QStringList{"Cy | 210 | 110", "Di | 110 | 210"}));
+    ASSERT_EQ(m.lines().size(), 1);
+    EXPECT_EQ(m.lines()[0].text, QStringLiteral("110 Di Hay, 210 Cy Fox"));
+}
+
 VM_INSTANTIATE_ENGINES(CoDriverSwap);
 
 } // namespace

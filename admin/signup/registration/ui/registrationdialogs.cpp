@@ -15,6 +15,7 @@
 #include "widgets/windowhelpers.h"
 
 #include <QAction>
+#include <QGridLayout>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -32,6 +33,12 @@ DlgChangeMemberId::DlgChangeMemberId(DbConnection &event, QWidget *parent)
 {
     ui_->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowMinMaxButtonsHint);
+    // Who the entry is reads in bold 9.75 points (a form file holds whole
+    // points only).
+    QFont info = ui_->lbDriverInfo->font();
+    info.setPointSizeF(9.75);
+    info.setBold(true);
+    ui_->lbDriverInfo->setFont(info);
     connect(ui_->tbCarNo, &QLineEdit::returnPressed, ui_->tbClass, [this] { ui_->tbClass->setFocus(); });
     connect(ui_->tbClass, &QLineEdit::returnPressed, this, &DlgChangeMemberId::classEntered);
     // Tab out of the class box looks the entry up as Enter does.
@@ -119,12 +126,21 @@ void DlgMoveNoShows::ok()
             // The working list: one member number per entry to process.
             for (const NoShowItem &i : items)
                 ui_->lbDriversToMove->addItem(i.memberId);
-        });
+        },
+        [](const QString &q) { return askOkCancel(q) == Answer::Ok; });
     if (state != 0)
         changeState_ = state;
     if (worked) {
         // Only Close remains, in OK's place.
+        auto *grid = qobject_cast<QGridLayout *>(layout());
+        int row = 0, column = 0, rows = 0, columns = 0;
+        const int at = grid ? grid->indexOf(ui_->cmdOK) : -1;
         ui_->cmdOK->hide();
+        if (at >= 0) {
+            grid->getItemPosition(at, &row, &column, &rows, &columns);
+            grid->removeWidget(ui_->cmdCancel);
+            grid->addWidget(ui_->cmdCancel, row, column, rows, columns);
+        }
     }
 }
 
@@ -318,6 +334,7 @@ FrmDrSel::FrmDrSel(int family, DriverSelectionModel::AcceptHook accept, std::fun
     ui_->cmdOK->setEnabled(false);
     connect(ui_->lstFields, &QListWidget::currentRowChanged, this, [this](int row) {
         model_.chooseField(row);
+        model_.publish();
         draw();
     });
     QRadioButton *ops[] = {ui_->optOperator_0, ui_->optOperator_1, ui_->optOperator_2,
@@ -325,10 +342,12 @@ FrmDrSel::FrmDrSel(int family, DriverSelectionModel::AcceptHook accept, std::fun
     for (int i = 0; i < 6; ++i)
         connect(ops[i], &QRadioButton::clicked, this, [this, i] {
             model_.chooseOperator(i);
+            model_.publish();
             draw();
         });
     connect(ui_->txtValue, &QLineEdit::textChanged, this, [this](const QString &v) {
         model_.setValue(v);
+        model_.publish();
         draw();
     });
     connect(ui_->cmdOK, &QPushButton::clicked, this, [this] {
@@ -345,14 +364,18 @@ FrmDrSel::FrmDrSel(int family, DriverSelectionModel::AcceptHook accept, std::fun
         model_.reset();
         hide();
     });
-    connect(ui_->cmdCancel, &QPushButton::clicked, this, [this] {
-        hide();
-        emit unloaded();
-    });
+    connect(ui_->cmdCancel, &QPushButton::clicked, this, &FrmDrSel::reject);
     CenterForm(this);
 }
 
 FrmDrSel::~FrmDrSel() = default;
+
+void FrmDrSel::reject()
+{
+    // Cancel, or Escape: the window is unloaded.
+    hide();
+    emit unloaded();
+}
 
 void FrmDrSel::draw()
 {

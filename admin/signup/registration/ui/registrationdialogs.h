@@ -124,6 +124,8 @@ public:
     ~FrmDrSel() override;
     Ui::frmDrSel &ui() { return *ui_; }
     DriverSelectionModel &model() { return model_; }
+    // Cancel (also Escape): hides the window and asks for it to be unloaded.
+    void reject() override;
 
 signals:
     // Cancel: the window is to be unloaded (the next opening starts afresh).

@@ -87,6 +87,55 @@ TEST_P(RegistrationDialogs, MoveNoShows)
     EXPECT_EQ(rows(db(), "SELECT COUNT(*) FROM Driver"), QStringList{"2"});
 }
 
+// The questions of a move: "Confirm ..." with Yes and No, "Ready to ..."
+// with OK and Cancel; Cancel writes nothing and OK stays; a completed move
+// leaves Close alone, in OK's place, and Close asks for the tree only.
+class QuestionKinds : public RecordingMessageSink {
+public:
+    Answer askOkCancel(const QString &text, const QString &, Answer fallback) override
+    {
+        messages << text;
+        okCancel << text;
+        return okCancelAnswers.isEmpty() ? fallback : okCancelAnswers.takeFirst();
+    }
+    QStringList okCancel;
+    QList<Answer> okCancelAnswers;
+};
+
+TEST_P(RegistrationDialogs, MoveNoShowsAsksReadyWithOkAndCancel)
+{
+    QuestionKinds sink;
+    ScopedMessageSink scoped(&sink);
+    DlgMoveNoShows d(db(), QString());
+    d.show();
+    ASSERT_EQ(d.ui().cbClassList->currentText(), QStringLiteral("S1"));
+    const QStringList before = rows(db(), "SELECT DR_ClassDes, DR_Number FROM Driver ORDER BY DR_ID");
+    sink.answers = {Answer::Yes};
+    sink.okCancelAnswers = {Answer::Cancel};
+    d.ui().cmdOK->click();
+    EXPECT_EQ(sink.messages, (QStringList{"Confirm Moving No Show Drivers", "Ready to move 1 Drivers to S1"}));
+    EXPECT_EQ(sink.okCancel, QStringList{"Ready to move 1 Drivers to S1"});
+    EXPECT_EQ(rows(db(), "SELECT DR_ClassDes, DR_Number FROM Driver ORDER BY DR_ID"), before);
+    EXPECT_TRUE(d.ui().cmdOK->isVisible());
+    EXPECT_EQ(d.ui().lbStatus->count(), 0);
+
+    d.layout()->activate();
+    const QPoint okPlace = d.ui().cmdOK->geometry().topLeft();
+    sink.answers = {Answer::Yes};
+    sink.okCancelAnswers = {Answer::Ok};
+    d.ui().cmdOK->click();
+    ASSERT_EQ(d.ui().lbStatus->count(), 1);
+    EXPECT_EQ(d.ui().lbStatus->item(0)->text(), QStringLiteral("Moved 7 S2, Cy Fox To S1"));
+    EXPECT_EQ(rows(db(), "SELECT DR_ClassDes, DR_Number FROM Driver WHERE DR_ZOVA_No = 'M7'"), QStringList{"S1 | 7"});
+    EXPECT_FALSE(d.ui().cmdOK->isVisible());
+    d.layout()->activate();
+    EXPECT_EQ(d.ui().cmdCancel->geometry().topLeft(), okPlace);
+    QSignalSpy closed(&d, &DlgMoveNoShows::closedWithChanges);
+    d.ui().cmdCancel->click();
+    ASSERT_EQ(closed.count(), 1);
+    EXPECT_EQ(closed.first().first().toInt(), 1);
+}
+
 TEST_P(RegistrationDialogs, SwapCoDrivers)
 {
     ClassTable classes;
@@ -180,6 +229,87 @@ TEST_P(RegistrationDialogs, SelectDrivers)
     d.show();
     d.ui().cmdCancel->click();
     EXPECT_EQ(unloaded.count(), 1);
+}
+
+// Every change in the window hands the condition as it now stands to the
+// reports (an incomplete one leaves them unfiltered), so Cancel keeps what
+// the last change built; after Reset the filter stays empty until the next
+// change; Escape unloads the window as Cancel does.
+TEST_P(RegistrationDialogs, SelectDriversFollowsEachChange)
+{
+    std::optional<reportselection::DriverSelection> chosen;
+    int handed = 0;
+    FrmDrSel d(
+        0,
+        [&](const reportselection::DriverFilterInput &in, const QString &box, QString *error) {
+            ++handed;
+            chosen = reportselection::AcceptDriverSelection(in, box, error);
+            return chosen.has_value();
+        },
+        [&] { chosen.reset(); });
+    d.show();
+    d.ui().lstFields->setCurrentRow(18); // Dr_Fin_Pos, a number
+    EXPECT_EQ(handed, 0);
+    EXPECT_FALSE(chosen.has_value());
+    d.ui().optOperator_3->click();
+    QTest::keyClicks(d.ui().txtValue, "3");
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->formula, QStringLiteral("{Driver.Dr_Fin_Pos}<= 3"));
+    EXPECT_EQ(chosen->sqlText, QStringLiteral("[Dr_Fin_Pos] <=  3"));
+    d.ui().txtValue->clear();
+    EXPECT_FALSE(chosen.has_value());
+    EXPECT_FALSE(d.ui().cmdOK->isEnabled());
+    QTest::keyClicks(d.ui().txtValue, "2");
+    d.ui().tbSql->setText(QStringLiteral("AND Dr_LName = 'Lee'"));
+    d.ui().cmdCancel->click();
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->formula, QStringLiteral("{Driver.Dr_Fin_Pos}<= 2"));
+    EXPECT_EQ(chosen->sqlText, QStringLiteral("[Dr_Fin_Pos] <=  2"));
+    EXPECT_FALSE(d.isVisible());
+
+    d.show();
+    d.ui().cmdAll->click();
+    EXPECT_FALSE(chosen.has_value());
+    d.show();
+    EXPECT_FALSE(chosen.has_value());
+    d.ui().optOperator_0->click();
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->formula, QStringLiteral("{Driver.Dr_Fin_Pos}= 2"));
+
+    QSignalSpy unloaded(&d, &FrmDrSel::unloaded);
+    QTest::keyClick(&d, Qt::Key_Escape);
+    EXPECT_EQ(unloaded.count(), 1);
+    EXPECT_FALSE(d.isVisible());
+}
+
+// Tab in the class box looks the entry up as Enter does: an unknown entry
+// leaves the information and the focus as they were; a known one shows who
+// it is, upper-casing the class first, and moves on to the new number.
+TEST_P(RegistrationDialogs, ChangeMemberIdTabInTheClassBox)
+{
+    DlgChangeMemberId d(db());
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    d.ui().tbCarNo->setText(QStringLiteral("7"));
+    d.ui().tbClass->setFocus();
+    d.ui().tbClass->setText(QStringLiteral("s1"));
+    QTest::keyClick(d.ui().tbClass, Qt::Key_Tab);
+    EXPECT_EQ(d.ui().tbClass->text(), QStringLiteral("S1"));
+    EXPECT_EQ(d.ui().lbDriverInfo->text(), QString());
+    EXPECT_TRUE(d.ui().tbClass->hasFocus());
+    d.ui().tbClass->setText(QStringLiteral("s2"));
+    QTest::keyClick(d.ui().tbClass, Qt::Key_Tab);
+    EXPECT_EQ(d.ui().lbDriverInfo->text(), QStringLiteral("Cy Fox\r\n  \r\nM7"));
+    EXPECT_TRUE(d.ui().tbNewMemberID->hasFocus());
+}
+
+// The entry's driver information reads in bold 9.75 points.
+TEST_P(RegistrationDialogs, MemberInfoFont)
+{
+    DlgChangeMemberId d(db());
+    EXPECT_TRUE(d.ui().lbDriverInfo->font().bold());
+    EXPECT_DOUBLE_EQ(d.ui().lbDriverInfo->font().pointSizeF(), 9.75);
 }
 
 // Change Member ID, Move No Shows, the co-driver swap, the contingency grid
