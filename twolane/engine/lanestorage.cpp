@@ -118,7 +118,7 @@ bool SaveLaneRun(DbConnection &conn, const DeskEvent &ev, const RunInput &run, b
     n.corrected = NoticeTimeOf(s.corrected);
     const double total = s.figuresWritten ? s.figures.total : kNoTime;
     n.c1Best = NoticeTimeOf(total);
-    n.c2Best = RunTime::fromMs(999000);
+    n.c2Best = kLaneNoTime;
     n.total = NoticeTimeOf(total);
     n.timeStamp = run.timeStamp;
     n.memberId = s.memberId;

@@ -202,6 +202,29 @@ TEST_P(LaneStorageTest, PairWithConesAndARedLight)
     EXPECT_EQ(notices().size(), 2);
 }
 
+// A lane run's notice, value by value as the record file holds it: the
+// car has run the left lane only, so its total is the run plus 10000 for the
+// right lane; the notice carries that total as course-1 best and total, and
+// 999 as course-2 best (no time, as two-lane readers take it). The Announce
+// row holds the same bests.
+TEST_P(LaneStorageTest, LaneNoticeValues)
+{
+    const LaneStoreResult l = storage_->storeNew(pane("12", 0, "32.345"));
+    ASSERT_EQ(l.outcome, LaneStoreOutcome::Stored) << l.message.toStdString();
+    QFile record(dataPath(QStringLiteral("tmp/STR12.1")));
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = record.readAll().split('\n');
+    ASSERT_GE(lines.size(), 13);
+    const QList<QByteArray> values = {"Update\r", "STR\r", "12\r", "1\r", "1\r", "32.345\r", "1\r", "0\r",
+                                      "32.345\r", "10032.345\r", "999\r", "10032.345\r", "06/14/2025  13:05:09\r"};
+    EXPECT_EQ(lines.mid(0, 13), values);
+    const SqlResult row = ExecuteSql(db(), QStringLiteral("SELECT AN_C1Best, AN_C2Best, AN_Total FROM Announce"));
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row.value(0, 0).toString(), QStringLiteral("10032.345"));
+    EXPECT_DOUBLE_EQ(row.value(0, 1).toDouble(), 999.0);
+    EXPECT_DOUBLE_EQ(row.value(0, 2).toDouble(), 10032.345);
+}
+
 // While a ladder is loaded the run's notice is a bracket notice, in the
 // Announce row and the record file alike, so every reader sees the change.
 // A stored off-course run reads back the same through the shared scoring
