@@ -183,7 +183,7 @@ TEST_P(LaneStorageTest, PairWithConesAndARedLight)
     // best 1 + best 2 (car 7's red light counts 9999.997 on the right).
     EXPECT_EQ(runs("12"), QStringList{QStringLiteral("1/1/32.345/102/1/46.345(2,1)/0.512/2.101")});
     EXPECT_EQ(runs("7"), QStringList{QStringLiteral("2/1/0/0/4/RL/0.45/1.9")});
-    EXPECT_DOUBLE_EQ(l.saved.corrected, 46.345);
+    EXPECT_DOUBLE_EQ(l.saved.corrected.time().seconds(), 46.345);
     EXPECT_EQ(notices(), (QStringList{QStringLiteral("Update/12/1/1/32.345/1/2/46.345/10046.345"),
                                       QStringLiteral("Update/7/2/1/0/4/0/9999.997/19999.997")}));
     EXPECT_EQ(figures("12"), QStringLiteral("46.345/10000/10046.345"));
@@ -254,7 +254,7 @@ TEST_P(LaneStorageTest, OffCourseRunReadsBackAlikeEverywhere)
 
         const LaneStoreResult l = storage_->storeNew(pane("12", 0, "32.345\r\n+2 +1oc", "0.512", "2.101"));
         ASSERT_EQ(l.outcome, LaneStoreOutcome::Stored) << l.message.toStdString();
-        EXPECT_DOUBLE_EQ(l.saved.corrected, c.corrected);
+        EXPECT_DOUBLE_EQ(l.saved.corrected.time().seconds(), c.corrected);
         const SqlResult row = ExecuteSql(db(), QStringLiteral("SELECT CT_Time, CT_Cone, CT_Stat FROM CombTimes"
                                                               " WHERE CT_DR_Number = '12'"));
         ASSERT_EQ(row.size(), 1u);
