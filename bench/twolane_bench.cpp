@@ -252,7 +252,7 @@ bool writePair(Desk &k, bool figures, benchmark::State *state, double *us = null
             rec.course = lane + 1;
             rec.run = 9;
             rec.raw = rec.corrected = rec.total = rec.c1Best = NoticeTimeOf(t);
-            rec.c2Best = RunTime::fromMs(999000);
+            rec.c2Best = kLaneNoTime;
             rec.status = 1;
             rec.timeStamp = stamp;
             rec.memberId = QStringLiteral("M") + carOf(i);

@@ -46,6 +46,13 @@ struct RunNotice {
     double c3BestValue() const;
 };
 
+// What VmKas's notices carry where a lane has no time (the course-2 best of
+// a lane run; the corrected time and course-1 best of a ladder change
+// notice): 999 s, written "999" in the file and the Announce row, which its
+// readers take as a time no run beats.
+inline constexpr qint64 kLaneNoTimeMs = 999000;
+inline constexpr RunTime kLaneNoTime = RunTime::fromMs(kLaneNoTimeMs);
+
 // A time as a notice writes it: the shortest exact decimal of the seconds
 // (45.5, 45, 9999.997, 10000, -1); "0" for no time.
 QString NoticeTimeText(RunTime time);

@@ -55,7 +55,7 @@ struct NoticeStatus {
     int cones = 0;
     bool voidRun = false;
     ScoredTime voidMark = ScoredTime::marked(ScoredTime::Mark::Void);
-    double corrected = 0; // a clean run's, as the store scores it
+    ScoredTime corrected; // a clean run's, as the store scores it
 };
 
 NoticeStatus noticeStatus(const DeskEvent &ev, const PenaltyReading &p)
@@ -162,7 +162,7 @@ bool noticeCourseFigures(DbConnection &conn, const DeskEvent &ev, const FinishRo
     // the courses of event type 1).
     const bool timed = ns.voidRun || value != 0;
     auto scored = [&](ScoredTime voidMark) {
-        return ns.voidRun ? voidMark : ScoredTime::of(NoticeTimeOf(ns.corrected));
+        return ns.voidRun ? voidMark : ns.corrected;
     };
     std::optional<ScoredTime> &c = out->corrected;
     out->run = runNo;

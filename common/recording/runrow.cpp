@@ -119,58 +119,72 @@ bool ParseRunTimeText(const QString &text, bool gatesCounted, RunMark *out, QStr
 
 namespace {
 
-// The status, cone field and corrected time (value and text) of a run's
-// mark.
+// A run without a time scores as its status: DNS, or void.
+ScoredTime statusScore(int status)
+{
+    return ScoredTime::marked((status & 15) == StatDns ? ScoredTime::Mark::Dns : ScoredTime::Mark::Void);
+}
+
+// The status, cone field and corrected time of a run's mark.
 RunSaved scoredMark(const ScoringRules &rules, const RunMark &m)
 {
     const bool gates = rules.gatesCounted();
-    const double raw = m.raw.seconds();
     RunSaved s;
-    s.raw = raw;
-    const RunMark &t = m;
-    s.status = t.status;
-    if (t.rerunWord) {
-        s.correctedText = QStringLiteral("RRN");
-        s.corrected = kVoidTime;
-    } else if (raw == 0) {
+    s.mark = m;
+    if (m.rerunWord) {
+        s.corrected = ScoredTime::marked(ScoredTime::Mark::Void);
+    } else if (m.raw.ms() == 0) {
         // No time: a clean status would score 0.000, so it is a DNF; every
         // other status keeps its own word.
-        if (s.status == StatClean)
-            s.status = StatDnf;
-        // A red light is "RL" in two-lane events (the event's own word).
-        s.correctedText = s.status == StatRerun ? StatusWord(rules, StatRerun) : statusText(s.status);
-        s.corrected = DetermineTime(rules, 0, 0, s.status);
-    } else if (t.status == StatDnf) {
-        s.correctedText = QStringLiteral("DNF");
-        s.corrected = kVoidTime;
+        if (s.mark.status == StatClean)
+            s.mark.status = StatDnf;
+        s.corrected = statusScore(s.mark.status);
+    } else if (m.status == StatDnf) {
+        s.corrected = ScoredTime::marked(ScoredTime::Mark::Void);
     } else {
-        s.coneField = gates ? t.cones + 100 * t.gates : t.cones;
-        s.corrected = DetermineTime(rules, raw, s.coneField, StatClean);
-        s.correctedText = DeskRunRowText(rules, raw, s.coneField, StatClean);
+        s.coneField = gates ? m.cones + 100 * m.gates : m.cones;
+        s.corrected = ScoredTime::ofMs(CorrectedTimeMs(rules, m.raw.seconds(), s.coneField, StatClean));
     }
     return s;
 }
 
+// The text of the run row's corrected time, of the run as scored: "RRN" for
+// a rerun given as that word; the status word of a run without a time (a red
+// light is "RL" in two-lane events, the event's own word); "DNF"; else the
+// time with its counts as the desk writes it.
+QString correctedRowText(const ScoringRules &rules, const RunSaved &s)
+{
+    const RunMark &m = s.mark;
+    if (m.rerunWord)
+        return QStringLiteral("RRN");
+    if (m.raw.ms() == 0)
+        return m.status == StatRerun ? StatusWord(rules, StatRerun) : statusText(m.status);
+    if (m.status == StatDnf)
+        return QStringLiteral("DNF");
+    return DeskRunRowText(rules, m.raw.seconds(), s.coneField, StatClean);
+}
+
 // A new run row of a time text: its course-1 best and total, and for a run
-// without gates its corrected time (written to *s as well).
-db::NewRun newRunRow(const ScoringRules &rules, bool multi, const RunInput &in, RunSaved &s)
+// without gates its corrected time (written to *s as well) with its text in
+// place of correctedText.
+db::NewRun newRunRow(const ScoringRules &rules, bool multi, const RunInput &in, RunSaved &s, QString correctedText)
 {
     const RunMark &t = in.mark;
     const bool gates = rules.gatesCounted();
     const double raw = t.raw.seconds();
     double c1Best = 0, total = 0;
     if (raw == 0) {
-        c1Best = total = s.corrected;
+        c1Best = total = StoredBest(s.corrected);
     } else {
         c1Best = PenaltySum(raw, t.cones, rules.conePenalty);
         total = gates ? PenaltySum(raw, t.cones, t.gates, rules.conePenalty, rules.gatePenalty) : c1Best;
         if (!gates && !t.rerunWord) {
-            if (s.status == StatDnf) {
-                s.correctedText = QStringLiteral("DNF");
-                s.corrected = kVoidTime;
+            if (s.mark.status == StatDnf) {
+                correctedText = QStringLiteral("DNF");
+                s.corrected = ScoredTime::marked(ScoredTime::Mark::Void);
             } else {
-                s.corrected = c1Best;
-                s.correctedText = DeskRunRowText(rules, raw, s.coneField, StatClean);
+                s.corrected = ScoredTime::of(NoticeTimeOf(c1Best));
+                correctedText = DeskRunRowText(rules, raw, s.coneField, StatClean);
             }
         }
     }
@@ -179,9 +193,9 @@ db::NewRun newRunRow(const ScoringRules &rules, bool multi, const RunInput &in, 
     run.classDes = in.classDes;
     run.memberId = s.memberId;
     run.c1Best = c1Best;
-    run.time = s.raw;
+    run.time = s.mark.raw.seconds();
     run.cone = s.coneField;
-    run.status = s.status;
+    run.status = s.mark.status;
     run.rt = in.rt;
     run.sixtyFt = in.sixtyFt;
     run.timeStamp = in.timeStamp;
@@ -190,7 +204,7 @@ db::NewRun newRunRow(const ScoringRules &rules, bool multi, const RunInput &in, 
     run.total = total;
     if (multi)
         run.penalty = in.penaltyText;
-    run.correctedText = s.correctedText;
+    run.correctedText = correctedText;
     run.orderIsId = true;
     return run;
 }
@@ -204,9 +218,10 @@ const db::HeldEntrant *heldEntrantOf(const RunInput &in)
 }
 
 // The run's owner: its member number, from the held entrant or the Driver
-// row, and in a multi-course event its corrected time.
+// row, and in a multi-course event its corrected time (and *correctedText,
+// made from the figure as worked out).
 void ownRun(DbConnection &conn, const ScoringRules &rules, bool multi, const RunInput &in,
-            const db::HeldEntrant *entrant, RunSaved &s)
+            const db::HeldEntrant *entrant, RunSaved &s, QString *correctedText)
 {
     if (entrant) {
         s.memberId = entrant->memberId;
@@ -216,8 +231,10 @@ void ownRun(DbConnection &conn, const ScoringRules &rules, bool multi, const Run
     }
     if (multi) {
         const PenaltyOwner owner{s.memberId, in.classDes, in.car};
-        s.corrected = GetMultiCourseCorrectedTime(conn, rules, owner, in.mark.raw.seconds(), in.penaltyText, in.course);
-        s.correctedText = FormatNumber(s.corrected, QStringLiteral("00.000"));
+        const double corrected
+            = GetMultiCourseCorrectedTime(conn, rules, owner, in.mark.raw.seconds(), in.penaltyText, in.course);
+        s.corrected = ScoredTime::of(NoticeTimeOf(corrected));
+        *correctedText = FormatNumber(corrected, QStringLiteral("00.000"));
     }
 }
 
@@ -263,7 +280,8 @@ bool recalcCarFigures(DbConnection &conn, const ScoringRules &rules, bool multi,
 }
 
 // The run's row stored again over row id.
-bool rewriteRun(db::RunStore &runs, qint64 id, bool multi, const RunInput &in, RunSaved &s, QString *error)
+bool rewriteRun(db::RunStore &runs, qint64 id, bool multi, const RunInput &in, RunSaved &s,
+                const QString &correctedText, QString *error)
 {
     db::RunRewrite w;
     if (in.runNumber > 0)
@@ -271,15 +289,15 @@ bool rewriteRun(db::RunStore &runs, qint64 id, bool multi, const RunInput &in, R
     if (in.course > 0)
         w.course = in.course;
     w.cone = s.coneField;
-    w.status = s.status;
-    w.time = s.raw;
+    w.status = s.mark.status;
+    w.time = s.mark.raw.seconds();
     if (multi) {
         QString pen = in.penaltyText;
         if (!pen.isEmpty() && !pen.startsWith(u'+'))
             pen.prepend(u'+');
         w.penalty = pen;
     }
-    w.correctedText = s.correctedText;
+    w.correctedText = correctedText;
     if (!runs.rewrite(id, w, error))
         return false;
     s.runId = id;
@@ -291,11 +309,11 @@ bool rewriteRun(db::RunStore &runs, qint64 id, bool multi, const RunInput &in, R
 // out: in its insert when its id is known before it
 // (HeldEntrant::nextRunId), else right after it.
 bool insertRun(DbConnection &conn, db::RunStore &runs, const ScoringRules &rules, bool multi, const RunInput &in,
-               const db::HeldEntrant *entrant, RunSaved &s, QString *error)
+               const db::HeldEntrant *entrant, RunSaved &s, const QString &correctedText, QString *error)
 {
     const bool fromHeld = in.held && in.newRun && !multi && in.held->classDes == in.classDes
                           && in.held->carNumber == in.car;
-    db::NewRun run = newRunRow(rules, multi, in, s);
+    db::NewRun run = newRunRow(rules, multi, in, s, correctedText);
     run.orderIsId = !fromHeld;
     RunRecord added;
     EntrantFigures known;
@@ -351,10 +369,11 @@ bool SaveCombTimesRun(DbConnection &conn, const DeskEvent &ev, const RunInput &i
                                   + (t.gates > 0 ? u'+' + QString::number(t.gates) : QString()));
 
     RunSaved s = scoredMark(rules, t);
+    QString correctedText = correctedRowText(rules, s);
 
     const bool multi = ev.eventType() == 9;
     const db::HeldEntrant *entrant = heldEntrantOf(in);
-    ownRun(conn, rules, multi, in, entrant, s);
+    ownRun(conn, rules, multi, in, entrant, s, &correctedText);
 
     db::RunStore runs(conn);
     qint64 id = 0;
@@ -362,13 +381,13 @@ bool SaveCombTimesRun(DbConnection &conn, const DeskEvent &ev, const RunInput &i
         return false;
 
     if (id > 0) {
-        if (!rewriteRun(runs, id, multi, in, s, error) || !recalcCarFigures(conn, rules, multi, in, in.course, s, error))
+        if (!rewriteRun(runs, id, multi, in, s, correctedText, error) || !recalcCarFigures(conn, rules, multi, in, in.course, s, error))
             return false;
         *out = s;
         return true;
     }
 
-    if (!insertRun(conn, runs, rules, multi, in, entrant, s, error))
+    if (!insertRun(conn, runs, rules, multi, in, entrant, s, correctedText, error))
         return false;
     *out = s;
     return true;
@@ -452,14 +471,16 @@ RunNotice InsertedRunNotice(const QString &classDes, const QString &number, cons
     notice.number = number;
     notice.course = 1;
     notice.run = 1;
-    notice.raw = NoticeTimeOf(saved.raw);
-    notice.status = saved.status;
+    // A run without a time: 0, as notices write it.
+    const RunTime raw = RunTime::fromMs(saved.mark.raw.ms());
+    notice.raw = raw;
+    notice.status = saved.mark.status;
     notice.cones = saved.coneField;
-    notice.corrected = NoticeTimeOf(saved.corrected);
-    notice.c1Best = NoticeTimeOf(saved.raw);
+    notice.corrected = NoticeBest(saved.corrected);
+    notice.c1Best = raw;
     notice.c2Best = RunTime::fromMs(0);
     notice.hasC3Best = eventType1;
-    notice.total = NoticeTimeOf(saved.corrected);
+    notice.total = NoticeBest(saved.corrected);
     notice.timeStamp = timeStamp;
     notice.memberId = saved.memberId;
     return notice;
@@ -513,10 +534,14 @@ RowRun RunFromFinishRow(const DeskEvent &ev, bool showPreRunNum, const FinishRow
 namespace {
 
 // A void run's time counts for nothing (the desk keeps it only on its row).
-RunValues runValues(double raw, int status, int cone)
+RunValues runValues(qint64 rawMs, int status, int cone)
 {
     status &= 15;
-    return RunValues{status == StatClean ? qRound64(raw * 1000) : 0, status, cone};
+    return RunValues{status == StatClean ? rawMs : 0, status, cone};
+}
+RunValues runValues(double raw, int status, int cone)
+{
+    return runValues(qRound64(raw * 1000), status, cone);
 }
 
 // The values a row's run is stored with; false when the row stores no run.
@@ -528,7 +553,7 @@ bool runValuesOfRow(const DeskEvent &ev, const FinishRow &row, RunValues *out)
     if (in.mark.status == StatClean && in.mark.raw.isNone())
         return false;
     const RunSaved s = scoredMark(ev.rules, in.mark);
-    *out = runValues(s.raw, s.status, s.coneField);
+    *out = runValues(s.mark.raw.ms(), s.mark.status, s.coneField);
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/runnotice.h"
 #include "core/runtime.h"
+#include "core/scoredtime.h"
 #include "results/bests.h"
 #include "results/scoringrules.h"
 
@@ -64,14 +65,16 @@ struct RunInput {
     const db::HeldEntrant *entrant = nullptr;
 };
 
+// What the store made of a run: the run as stored (its mark, with a clean
+// run without a time stored as a DNF), its cone field and its corrected time
+// as the scoring ranks it (a time; void for a DNF, a rerun or a DSQ; DNS).
+// The corrected time's text is made where the run row is written.
 struct RunSaved {
     qint64 runId = 0;
     bool inserted = false;
-    int status = 0;
-    double raw = 0;
-    int coneField = 0;
-    double corrected = 0;
-    QString correctedText;
+    RunMark mark;
+    int coneField = 0; // gates x 100 + cones where gates are counted
+    ScoredTime corrected;
     QString memberId;
     bool driverFound = false; // the car has a Driver row
     // The car's bests and total after the save; figuresWritten: they were
@@ -118,9 +121,8 @@ struct PenaltyReading {
 PenaltyReading ReadPenaltyCell(const DeskEvent &ev, const QString &penalty, RunTime time);
 
 // The values the store gives a run of this mark: its status (a clean run
-// without a time is a DNF), raw seconds, cone field (gates x 100 + cones
-// where gates are counted), corrected time and its text.
-struct RunSaved;
+// without a time is a DNF), raw time, cone field (gates x 100 + cones where
+// gates are counted) and corrected time.
 RunSaved ScoreRunMark(const ScoringRules &rules, const RunMark &mark);
 
 // `runsBefore`, when known (a new run), is the car's counted runs before it:

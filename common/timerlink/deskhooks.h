@@ -35,11 +35,17 @@ struct DropLineKey {
     bool operator==(const DropLineKey &o) const { return batch == o.batch && line == o.line; }
 };
 
+// The time an operator gives a car that did not start from the grid: 0.001.
+// The desk audits it as "GRID DNS" and keeps it out of the time log; the
+// intake takes it as any other time.
+inline constexpr qint64 kGridDnsMs = 1;
+
 struct FinishedTime {
     QString text;
     TimeSource source = TimeSource::Timer;
     RunTime time;
     DropLineKey drop;
+    bool gridDns() const { return time == RunTime::fromMs(kGridDnsMs); }
     bool operator==(const FinishedTime &o) const
     {
         return text == o.text && source == o.source && time == o.time && drop == o.drop;

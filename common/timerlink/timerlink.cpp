@@ -398,7 +398,7 @@ void TimerLink::takeTypedTime(const QString &text, TimeSource source)
 void TimerLink::handOverTime(const FinishedTime &time)
 {
     const QString &text = time.text;
-    const bool gridDns = time.time == RunTime::fromMs(1);
+    const bool gridDns = time.gridDns();
     if (gridDns) {
         const int row = hooks_.selectedFinishRow();
         auto cell = [&](int col) { return row > 0 ? hooks_.finishCell(row, col) : QString(); };

@@ -243,7 +243,7 @@ ListResult FinishListCommands::dnfButton(
         r.course = 0;
         r.runNumber = 0;
         r.timeStamp = now();
-        r.time = RunTime::fromMs(999000);
+        r.time = FinishTimeOfOutcome(ScoredTime::Mark::Void);
         r.heldTime = RunTime();
     });
     *selected = added;
@@ -262,12 +262,12 @@ ListResult FinishListCommands::motorkhanaPenalty(int row, const QString &tag)
                                                   : ListResult::Failed;
     if (tag != QLatin1String("DNS") || list.row(row).number.trimmed().isEmpty() || !list.row(row).waiting())
         return ListResult::Done;
-    // A waiting car that did not start: its run is stored with 99.999. A
-    // row without a run number takes the car's next one.
+    // A waiting car that did not start: its run is stored with the DNS
+    // row's time (99.999). A row without a run number takes the car's next one.
     const DeskEvent &ev = desk_.event();
     DbConnection &conn = desk_.connection();
     list.changeRow(row, [&](FinishRow &r) {
-        r.time = RunTime::fromMs(99999);
+        r.time = FinishTimeOfOutcome(ScoredTime::Mark::Dns);
         r.timeStamp = now();
     });
     if (list.row(row).runNumber.value_or(0) < 1) {

@@ -111,8 +111,8 @@ db::BracketSeatStoring ChallengeLadder::seedStoring(const BracketSeat & /*seat*/
             n.classDes = type.trimmed();
             n.course = 0;
             n.run = 0;
-            n.corrected = RunTime::fromMs(999000);
-            n.c1Best = RunTime::fromMs(999000);
+            n.corrected = kLaneNoTime;
+            n.c1Best = kLaneNoTime;
             n.c2Best = RunTime::fromMs(0);
             n.total = RunTime::fromMs(0);
             n.timeStamp = LocalNow().toString(QStringLiteral("MM/dd/yyyy  HH:mm:ss"));

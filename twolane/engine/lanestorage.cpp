@@ -112,13 +112,13 @@ bool SaveLaneRun(DbConnection &conn, const DeskEvent &ev, const RunInput &run, b
     n.number = run.car;
     n.course = run.course;
     n.run = run.runNumber;
-    n.raw = NoticeTimeOf(s.raw);
-    n.status = s.status;
-    n.cones = s.status == StatClean ? s.coneField % 100 : 0;
-    n.corrected = NoticeTimeOf(s.corrected);
+    n.raw = RunTime::fromMs(s.mark.raw.ms()); // 0 for a run without a time
+    n.status = s.mark.status;
+    n.cones = s.mark.status == StatClean ? s.coneField % 100 : 0;
+    n.corrected = NoticeBest(s.corrected);
     const double total = s.figuresWritten ? s.figures.total : kNoTime;
     n.c1Best = NoticeTimeOf(total);
-    n.c2Best = RunTime::fromMs(999000);
+    n.c2Best = kLaneNoTime;
     n.total = NoticeTimeOf(total);
     n.timeStamp = run.timeStamp;
     n.memberId = s.memberId;

@@ -104,6 +104,42 @@ TEST(FinishRowToRun, NothingOrRefused)
     EXPECT_EQ(message, QStringLiteral("STR 12 has all runs.  Reject from Finish List and Audit (Time Ignored)"));
 }
 
+// The store's values of a run's mark, typed: the stored status (a clean
+// run without a time is a DNF), the cone field and the corrected time with
+// 2 s a cone and 10 s a missed gate.
+TEST(ScoredRun, ValuesOfEachMark)
+{
+    using Mark = ScoredTime::Mark;
+    struct Case {
+        const char *text;
+        bool gates;
+        int status, coneField;
+        ScoredTime corrected;
+    };
+    const Case cases[] = {
+        {"45.123", false, StatClean, 0, ScoredTime::ofMs(45123)},
+        {"45.123+2", false, StatClean, 2, ScoredTime::ofMs(49123)},
+        {"45.123+2+1", true, StatClean, 102, ScoredTime::ofMs(59123)},
+        {"45.123+DNF", false, StatDnf, 0, ScoredTime::marked(Mark::Void)},
+        {"DNF", false, StatDnf, 0, ScoredTime::marked(Mark::Void)},
+        {"DSQ", false, StatDsq, 0, ScoredTime::marked(Mark::Void)},
+        {"RRN", false, StatRerun, 0, ScoredTime::marked(Mark::Void)},
+        {"DNS", false, StatDns, 0, ScoredTime::marked(Mark::Dns)},
+        {"0", false, StatDnf, 0, ScoredTime::marked(Mark::Void)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const DeskEvent ev = standardEvent(c.gates);
+        RunMark mark;
+        ASSERT_TRUE(ParseRunTimeText(QString::fromLatin1(c.text), ev.rules.gatesCounted(), &mark));
+        const RunSaved s = ScoreRunMark(ev.rules, mark);
+        EXPECT_EQ(s.mark.status, c.status);
+        EXPECT_EQ(s.mark.raw, mark.raw);
+        EXPECT_EQ(s.coneField, c.coneField);
+        EXPECT_EQ(s.corrected, c.corrected);
+    }
+}
+
 TEST(RunTimeText, FormsAndRefusals)
 {
     struct Case {

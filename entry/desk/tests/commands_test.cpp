@@ -220,6 +220,20 @@ TEST_P(DeskCommandsTest, FlatTrackDnfButtonByMouseButton)
     }
 }
 
+// The flat-track DNF row holds 999 s: "999.000" through the list's
+// "#00.000" mask, in the list's cell and in the finish table alike.
+TEST_P(DeskCommandsTest, FlatTrackDnfRowShowsAndStoresItsTime)
+{
+    start(kThreeCarList, 6);
+    select(2);
+    QTest::mouseClick(w().findChild<QPushButton *>(QStringLiteral("cmdDNF")), Qt::LeftButton);
+    ASSERT_EQ(w().finishList().dataRowCount(), 4);
+    EXPECT_EQ(w().finishList().cell(4, FinishColumn::Time), QStringLiteral("999.000"));
+    const std::string shown = std::string(kThreeCarListShown) + " | 999.000 DNF";
+    EXPECT_EQ(listText().toStdString(), shown);
+    EXPECT_EQ(storedText().toStdString(), shown);
+}
+
 VM_INSTANTIATE_ENGINES(DeskCommandsTest);
 
 } // namespace

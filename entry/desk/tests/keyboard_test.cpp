@@ -289,6 +289,22 @@ TEST_P(DeskKeyboardTest, PenaltyMenuItemsPutTheirWordOnTheRow)
     }
 }
 
+// The Motorkhana DNS item on a waiting car: the car did not start, so its
+// row takes 99.999 s ("99.999" through the "#00.000" mask) with the word, and
+// its run (the car's first) is stored with that time.
+TEST_P(DeskKeyboardTest, DnsItemOnAWaitingCarStoresItsRun)
+{
+    start(kThreeCarList, 9);
+    const QList<QAction *> items = w().penaltyMenu()->actions();
+    ASSERT_EQ(items.size(), 8);
+    ASSERT_TRUE(items[3]->text().startsWith(QStringLiteral("DNS ")));
+    select(3);
+    items[3]->trigger();
+    EXPECT_EQ(w().finishList().cell(3, FinishColumn::Time), QStringLiteral("99.999"));
+    EXPECT_EQ(listText().toStdString(), "12 STR 45.123 | 57 STS 52.500 | 8 AS 99.999 DNS");
+    EXPECT_EQ(runsText().toStdString(), std::string(kThreeCarListRuns) + " 8:1=99.999");
+}
+
 // The in-place editor's Enter, Esc and Delete are actions on tbEdit: with
 // the store action disabled Enter stores nothing; Esc then closes the editor.
 TEST_P(DeskKeyboardTest, EditBoxKeysRunTheirActions)

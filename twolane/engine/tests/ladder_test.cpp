@@ -669,6 +669,39 @@ TEST_P(LadderEvent, SlotStoreKeepsTimesAndAnnounces)
     EXPECT_EQ(rows().at(33).carNumber, QStringLiteral("6"));
 }
 
+// The ladder change notice, value by value as the record file holds it: the
+// ladder as class, no car, course, run, raw time, status and cones 0, the
+// corrected time and course-1 best 999 (no time, as two-lane readers take
+// it), course-2 best and total 0, no member; the Announce row alike.
+TEST_P(LadderEvent, SlotStoreNoticeValues)
+{
+    settings_.chalAnnounce = true;
+    ASSERT_TRUE(ladder_->cmdLoadChallenge(3));
+    QString car = QStringLiteral("6"), cls = QStringLiteral("STR"), name = QStringLiteral("Ann Lee");
+    double dial = 9.5;
+    ASSERT_TRUE(ladder_->AddChalWinSeed(3, 33, car, cls, name, dial));
+    QFile notice(dataPath(QStringLiteral("tmp/SUPER.0")));
+    ASSERT_TRUE(notice.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = notice.readAll().split('\n');
+    ASSERT_GE(lines.size(), 14);
+    const QList<QByteArray> values = {"PrintChallenge\r", "SUPER\r", "\r", "0\r", "0\r", "0\r", "0\r",
+                                      "0\r", "999\r", "999\r", "0\r", "0\r"};
+    EXPECT_EQ(lines.mid(0, 12), values);
+    EXPECT_EQ(lines[13], "\r");
+    const SqlResult a = ExecuteSql(db(), QStringLiteral("SELECT AN_Number, AN_CourseNum, AN_RunNum, AN_Time,"
+                                                        " AN_CorrectedTime, AN_C1Best, AN_C2Best, AN_Total,"
+                                                        " AN_MemberID FROM Announce"));
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(a.value(0, 0).toString().trimmed(), QString());
+    EXPECT_EQ(a.value(0, 1).toInt(), 0);
+    EXPECT_EQ(a.value(0, 2).toInt(), 0);
+    EXPECT_EQ(a.value(0, 3).toDouble(), 0.0);
+    EXPECT_EQ(a.value(0, 4).toString(), QStringLiteral("999"));
+    EXPECT_EQ(a.value(0, 5).toString(), QStringLiteral("999"));
+    EXPECT_EQ(a.value(0, 6).toDouble(), 0.0);
+    EXPECT_EQ(a.value(0, 7).toDouble(), 0.0);
+}
+
 TEST_P(LadderEvent, EditClearAndClearChallenge)
 {
     ASSERT_TRUE(ladder_->cmdLoadChallenge(3));

@@ -183,7 +183,7 @@ TEST_P(LaneStorageTest, PairWithConesAndARedLight)
     // best 1 + best 2 (car 7's red light counts 9999.997 on the right).
     EXPECT_EQ(runs("12"), QStringList{QStringLiteral("1/1/32.345/102/1/46.345(2,1)/0.512/2.101")});
     EXPECT_EQ(runs("7"), QStringList{QStringLiteral("2/1/0/0/4/RL/0.45/1.9")});
-    EXPECT_DOUBLE_EQ(l.saved.corrected, 46.345);
+    EXPECT_DOUBLE_EQ(l.saved.corrected.time().seconds(), 46.345);
     EXPECT_EQ(notices(), (QStringList{QStringLiteral("Update/12/1/1/32.345/1/2/46.345/10046.345"),
                                       QStringLiteral("Update/7/2/1/0/4/0/9999.997/19999.997")}));
     EXPECT_EQ(figures("12"), QStringLiteral("46.345/10000/10046.345"));
@@ -200,6 +200,29 @@ TEST_P(LaneStorageTest, PairWithConesAndARedLight)
     ASSERT_EQ(again.outcome, LaneStoreOutcome::Restored) << again.message.toStdString();
     EXPECT_EQ(runs("12"), QStringList{QStringLiteral("1/1/32.345/103/1/48.345(3,1)/0.512/2.101")});
     EXPECT_EQ(notices().size(), 2);
+}
+
+// A lane run's notice, value by value as the record file holds it: the
+// car has run the left lane only, so its total is the run plus 10000 for the
+// right lane; the notice carries that total as course-1 best and total, and
+// 999 as course-2 best (no time, as two-lane readers take it). The Announce
+// row holds the same bests.
+TEST_P(LaneStorageTest, LaneNoticeValues)
+{
+    const LaneStoreResult l = storage_->storeNew(pane("12", 0, "32.345"));
+    ASSERT_EQ(l.outcome, LaneStoreOutcome::Stored) << l.message.toStdString();
+    QFile record(dataPath(QStringLiteral("tmp/STR12.1")));
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = record.readAll().split('\n');
+    ASSERT_GE(lines.size(), 13);
+    const QList<QByteArray> values = {"Update\r", "STR\r", "12\r", "1\r", "1\r", "32.345\r", "1\r", "0\r",
+                                      "32.345\r", "10032.345\r", "999\r", "10032.345\r", "06/14/2025  13:05:09\r"};
+    EXPECT_EQ(lines.mid(0, 13), values);
+    const SqlResult row = ExecuteSql(db(), QStringLiteral("SELECT AN_C1Best, AN_C2Best, AN_Total FROM Announce"));
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row.value(0, 0).toString(), QStringLiteral("10032.345"));
+    EXPECT_DOUBLE_EQ(row.value(0, 1).toDouble(), 999.0);
+    EXPECT_DOUBLE_EQ(row.value(0, 2).toDouble(), 10032.345);
 }
 
 // While a ladder is loaded the run's notice is a bracket notice, in the
@@ -231,7 +254,7 @@ TEST_P(LaneStorageTest, OffCourseRunReadsBackAlikeEverywhere)
 
         const LaneStoreResult l = storage_->storeNew(pane("12", 0, "32.345\r\n+2 +1oc", "0.512", "2.101"));
         ASSERT_EQ(l.outcome, LaneStoreOutcome::Stored) << l.message.toStdString();
-        EXPECT_DOUBLE_EQ(l.saved.corrected, c.corrected);
+        EXPECT_DOUBLE_EQ(l.saved.corrected.time().seconds(), c.corrected);
         const SqlResult row = ExecuteSql(db(), QStringLiteral("SELECT CT_Time, CT_Cone, CT_Stat FROM CombTimes"
                                                               " WHERE CT_DR_Number = '12'"));
         ASSERT_EQ(row.size(), 1u);

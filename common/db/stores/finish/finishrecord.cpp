@@ -29,6 +29,21 @@ RunTime FinishTimeOfText(const QString &text)
     return RunTime::fromText(text);
 }
 
+RunTime FinishTimeOfOutcome(ScoredTime::Mark mark)
+{
+    // Whole milliseconds, as the rows have always stored them.
+    constexpr qint64 kDnfRowMs = 999000;
+    constexpr qint64 kDnsRowMs = 99999;
+    switch (mark) {
+    case ScoredTime::Mark::Void: return RunTime::fromMs(kDnfRowMs);
+    case ScoredTime::Mark::Dns: return RunTime::fromMs(kDnsRowMs);
+    case ScoredTime::Mark::Time:
+    case ScoredTime::Mark::Dsq:
+    case ScoredTime::Mark::None: break;
+    }
+    return RunTime();
+}
+
 QString FinishWholeText(const std::optional<int> &value)
 {
     return value ? QString::number(*value) : QString();

@@ -7,6 +7,7 @@
 // given here, and the texts read back give the same values.
 
 #include "core/runtime.h"
+#include "core/scoredtime.h"
 #include "db/stores/finish/finishcolumns.h"
 
 #include <QString>
@@ -77,6 +78,11 @@ struct TreeTime {
 // for no time; and the time of such a text (blanks around allowed).
 QString FinishTimeText(RunTime time);
 RunTime FinishTimeOfText(const QString &text);
+// The time a row without a timed run holds for its outcome, which its
+// FN_Time and its run's raw time store: a DNF row the desk adds at the end of
+// the list (Void) 999.000, a waiting Motorkhana car that did not start (Dns)
+// 99.999. No time for any other mark.
+RunTime FinishTimeOfOutcome(ScoredTime::Mark mark);
 
 // A whole number of a row (course, run number): its text, empty for none;
 // and the number of a text (empty or blank: none).
