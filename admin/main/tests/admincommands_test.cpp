@@ -268,6 +268,8 @@ TEST_P(AdminCommands, RunAndCourseBoundsFollowTheFamily)
         EXPECT_EQ(controller_->state().maxRunIndex, c.maxRun);
         EXPECT_EQ(controller_->state().maxCourseIndex, c.maxCourse);
     }
+}
+
 // A double-click on the scanner port label asks for the port: a port that
 // does not open is named in the message and the setting stays; a cancelled
 // question stores an empty setting and the label shows "NONE".
