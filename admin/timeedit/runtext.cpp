@@ -11,6 +11,34 @@ namespace {
 
 bool isStatusWord(const QString &text) { return RunStatusFromText(text) != StatClean; }
 
+// How many characters the leading number of a text takes: an optional sign,
+// then digits with at most one ".", blanks skipped; it ends at the first
+// character that cannot continue the number.
+qsizetype leadingNumberLength(const QString &text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    auto skipBlanks = [&] {
+        while (i < n && text.at(i) == QLatin1Char(' '))
+            ++i;
+    };
+    skipBlanks();
+    if (i < n && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
+        ++i;
+    bool point = false;
+    for (skipBlanks(); i < n; skipBlanks()) {
+        const QChar c = text.at(i);
+        if (c.isDigit() && c.unicode() < 128)
+            ++i;
+        else if (c == QLatin1Char('.') && !point) {
+            point = true;
+            ++i;
+        } else
+            break;
+    }
+    return i;
+}
+
 } // namespace
 
 int RunStatusFromText(const QString &text)
@@ -52,8 +80,13 @@ QString TypedPenaltyCode(const QString &typed)
 {
     QString code = typed;
     code.remove(FormatNumber(Val(typed), QStringLiteral("#0.000")));
-    // A time typed with other than three decimals ("45.1+WD") keeps no time
-    // in the code: the code is what follows the time.
+    // A time typed with other than three decimals ("45.1+WD", a bare "45")
+    // keeps no time in the code: the code is what follows the time. Left in
+    // the PENALTY cell, the time would load back into the box behind itself
+    // ("4545") and keep the run out of the clean runs the codes are scored
+    // against.
+    if (code == typed)
+        code = typed.mid(leadingNumberLength(typed));
     const qsizetype plus = code.indexOf(QLatin1Char('+'));
     if (plus > 0)
         code = code.mid(plus);

@@ -29,8 +29,8 @@ double ParseTypedTime(const QString &typed);
 // first "+".
 int ParseTypedCones(const ScoringRules &rules, const QString &typed);
 // The Motorkhana code of a typed text: the text without its time written
-// "#0.000" ("45.123+WD" gives "+WD"); a time written otherwise ("45.1+WD")
-// is dropped up to the first "+" as well.
+// "#0.000" ("45.123+WD" gives "+WD"); a time written otherwise is dropped
+// as well ("45.1+WD" gives "+WD", a bare "45" or "45.1" an empty code).
 QString TypedPenaltyCode(const QString &typed);
 
 // The text a row loads into the typing box: a clean run's time followed by

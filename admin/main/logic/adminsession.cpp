@@ -305,7 +305,7 @@ bool AdminSession::OpenEvent(const QString &path)
     MasterDatabase &master = masterDatabase();
     if (master.isOpen() && !master.LoadEventManufacturerLists(conn))
         showMessage(QStringLiteral("Cannot open master manufacturer's table"));
-    if (!makers_.LoadManufacturerLists(master))
+    if (!loadManufacturerLists())
         showMessage(QStringLiteral("Unable to read MFG info from master database..."));
     if (settingsLoaded) {
         tree_ = std::move(data.tree);

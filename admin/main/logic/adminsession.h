@@ -183,6 +183,10 @@ public:
     const adminops::StatusList &statusList() const { return status_; }
     void addStatus(const QString &text) { status_.AddTolstStatus(text); }
 
+    // Builds the manufacturer lists in memory from the rows the master
+    // database holds; false when a kind's rows were not read.
+    bool loadManufacturerLists() { return makers_.LoadManufacturerLists(masterDatabase()); }
+
     AdminState &state() { return state_; }
     const AdminState &state() const { return state_; }
     SettingsProfile &profile() { return profile_; }

@@ -23,6 +23,9 @@ bool MasterCommands::openMaster()
         return false;
     }
     s_.state().masterOpen = true;
+    // Lists that cannot be built are said; the master database stays open.
+    if (!s_.loadManufacturerLists())
+        showMessage(QStringLiteral("Unable to read MFG info from master database..."));
     s_.actions().hideAndDisable(QStringLiteral("mnuMasterOpen"));
     s_.actions().enable(QStringLiteral("mnuMasterReg"), true);
     if (s_.state().eventOpen) {

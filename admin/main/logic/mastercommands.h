@@ -22,7 +22,9 @@ class MasterCommands {
 public:
     explicit MasterCommands(AdminSession &session);
 
-    // Master > Open.
+    // Master > Open: the master database, then the manufacturer lists in
+    // memory ("Unable to read MFG info from master database..." when they
+    // cannot be built, and the command goes on), then the Master items.
     bool openMaster();
     // Master > Update: asks "Update master database from event
     // registration?" and carries every entrant of the open event over;

@@ -254,6 +254,38 @@ TEST_P(AdminCommands, ManufacturerListsThatCannotBeReadAreSaidAndTheOpenGoesOn)
     EXPECT_FALSE(controller_->tree().nodes().isEmpty());
 }
 
+// Master > Open builds the manufacturer lists in memory as well: lists that
+// cannot be built are said, and the command still makes the Master items
+// available.
+TEST_P(AdminCommands, MasterOpenSaysManufacturerListsThatCannotBeBuiltAndGoesOn)
+{
+    ASSERT_TRUE(openFixtureEvent());
+    ActionStates &actions = controller_->actions();
+    auto masterItemsAfterOpen = [&] {
+        EXPECT_TRUE(controller_->state().masterOpen);
+        EXPECT_FALSE(actions.visible(QStringLiteral("mnuMasterOpen")));
+        EXPECT_FALSE(actions.enabled(QStringLiteral("mnuMasterOpen")));
+        EXPECT_TRUE(actions.enabled(QStringLiteral("mnuMasterReg")));
+        EXPECT_TRUE(actions.enabled(QStringLiteral("mnuMasterUpdate")));
+        EXPECT_TRUE(actions.enabled(QStringLiteral("mnuQuickReg")));
+    };
+
+    // Every list readable: nothing is said.
+    messages_.messages.clear();
+    EXPECT_TRUE(controller_->master().openMaster());
+    EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(u'|').toStdString();
+    masterItemsAfterOpen();
+
+    // The event without its tire makers: the lists cannot be built.
+    exec(QStringLiteral("DROP TABLE Mfg_Tire"));
+    ASSERT_TRUE(controller_->OpenEvent(event().name()));
+    messages_.messages.clear();
+    EXPECT_TRUE(controller_->master().openMaster());
+    EXPECT_EQ(messages_.messages, QStringList{QStringLiteral("Unable to read MFG info from master database...")});
+    masterItemsAfterOpen();
+    EXPECT_TRUE(MasterDatabase::program().isOpen());
+}
+
 // The run and course bounds of the wide run columns, by the event's family.
 TEST_P(AdminCommands, RunAndCourseBoundsFollowTheFamily)
 {

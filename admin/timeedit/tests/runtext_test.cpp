@@ -58,6 +58,14 @@ TEST(RunText, TypedTextGivesCellsAndCorrectedText)
         {0, false, false, "45", "", false, "45", "", "", "45"},
         {9, false, false, "", "45.123+WD", true, "45.123", "+WD", "45.123", "45.123+WD"},
         {9, false, false, "", "45.123+2", true, "45.123", "+2", "45.123", "45.123+2"},
+        // A Motorkhana time without a code leaves PENALTY empty, however
+        // many decimals it is typed with.
+        {9, false, false, "", "45", true, "45", "", "45", "45"},
+        {9, false, false, "", "45.1", true, "45.1", "", "45.1", "45.1"},
+        {9, false, false, "", "45.12", true, "45.12", "", "45.12", "45.12"},
+        {9, false, false, "", "45.123", true, "45.123", "", "45.123", "45.123"},
+        {9, false, false, "", "45.1+WD", true, "45.1", "+WD", "45.1", "45.1+WD"},
+        {9, false, false, "", "45+G", true, "45", "+G", "45", "45+G"},
     };
     for (const TypedCase &c : cases) {
         const ScoringRules r = rulesFor(c.family, c.gates, c.dnfTimes);
@@ -107,6 +115,10 @@ TEST(RunText, StatusWordsAndTypedParts)
     EXPECT_EQ(ParseTypedCones(rulesFor(2), "45.123+2+1+3"), 0);
     EXPECT_EQ(TypedPenaltyCode("45.123+WD"), "+WD");
     EXPECT_EQ(TypedPenaltyCode("45.1+WD"), "+WD");
+    EXPECT_EQ(TypedPenaltyCode("45"), "");
+    EXPECT_EQ(TypedPenaltyCode("45.1"), "");
+    EXPECT_EQ(TypedPenaltyCode("45.123"), "");
+    EXPECT_EQ(TypedPenaltyCode("7.5+X"), "+X");
 }
 
 TEST(RunText, TypingBoxKeys)
