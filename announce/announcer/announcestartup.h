@@ -9,6 +9,7 @@
 #include "announcesettings.h"
 
 #include "db/connection.h"
+#include "db/eventdatabase.h"
 
 #include <QString>
 #include <QStringList>
@@ -44,6 +45,12 @@ struct AnnouncerSession {
 // command line names none ("EVENT=<name>"); it returns "" when cancelled.
 StartResult StartAnnouncer(const QStringList &arguments, const std::function<QString()> &chooseEvent,
                            AnnouncerSession *session);
+
+// The event connection (read-only with readOnly). With debug its check
+// points "100" to "106" show ("103 , database path = <file>" and "104" for a
+// file event only); a server event first says "MYSQL!!!!!" with or without
+// debug. A connection that cannot be opened comes back closed with the reason.
+OpenResult OpenAnnounceConnection(const QString &fileName, const EventLocation &where, bool readOnly, bool debug);
 
 // The first start step alone: false when another copy holds the marker.
 bool ClaimAnnouncerInstance();
