@@ -323,6 +323,8 @@ void MainForm::showGrid()
     palette.setColor(QPalette::HighlightedText, QColor::fromRgb(look.foreSel));
     ui_->displayGrid->setPalette(palette);
     ui_->displayGrid->setShowGrid(look.gridLines);
+    for (int c = 0; c < controller_.grid().columnCount(); ++c)
+        ui_->displayGrid->setColumnHidden(c, controller_.grid().isColumnHidden(c));
     const int row = controller_.highlightRow();
     if (row >= 0 && row < controller_.grid().rowCount()) {
         ui_->displayGrid->selectRow(row);

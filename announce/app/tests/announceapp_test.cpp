@@ -437,7 +437,8 @@ TEST_P(AnnounceAppTest, KeysSwitchTheViews)
 // with a red selection and white text at load and in the overall view, the
 // back by the upload state in the full class display while uploads are on,
 // navy in one row per driver; the red picture while a display works, the
-// green one once the cars on course are rebuilt.
+// green one once the cars on course are rebuilt; the overall view shows its
+// columns 0 and 9 with no width.
 TEST_P(AnnounceAppTest, EachDisplaySetsTheGridColoursAndTheWindowIcon)
 {
     prepareEvent({"Family0", 0, 1, true});
@@ -504,6 +505,11 @@ TEST_P(AnnounceAppTest, EachDisplaySetsTheGridColoursAndTheWindowIcon)
         SCOPED_TRACE("overall view");
         expectLook(navy, white, red, white);
         EXPECT_EQ(iconColour(), redPicture);
+        // Columns 0 and 9 have no width; the others show.
+        ASSERT_EQ(grid->model()->columnCount(), 10);
+        for (int c = 0; c < 10; ++c) {
+            EXPECT_EQ(grid->isColumnHidden(c), c == 0 || c == 9) << c;
+        }
     }
     // Back to the class: its own colours again.
     triggerKey(w, QStringLiteral("Backslash"));
@@ -511,6 +517,7 @@ TEST_P(AnnounceAppTest, EachDisplaySetsTheGridColoursAndTheWindowIcon)
     {
         SCOPED_TRACE("full display again");
         expectLook(orange, white, red, white);
+        EXPECT_FALSE(grid->isColumnHidden(0));
     }
     s.controller->settings().displayMode = 2;
     triggerKey(w, QStringLiteral("Tilde"));
