@@ -57,12 +57,14 @@ bool ClaimAnnouncerInstance()
 }
 
 StartResult StartAnnouncer(const QStringList &arguments, const std::function<QString()> &chooseEvent,
-                           AnnouncerSession *s)
+                           AnnouncerSession *s, const std::function<void()> &claimed)
 {
     if (!ClaimAnnouncerInstance()) {
         showMessage(QStringLiteral("VmAnnounce already running"));
         return StartResult::AlreadyRunning;
     }
+    if (claimed)
+        claimed();
     s->switches = ParseAnnounceSwitches(arguments);
     // With DEBUG each step of the start-up shows its check point and waits
     // for OK (through the message sink).

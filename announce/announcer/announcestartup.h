@@ -43,8 +43,10 @@ struct AnnouncerSession {
 
 // The program's start-up. chooseEvent is asked for the event when the
 // command line names none ("EVENT=<name>"); it returns "" when cancelled.
+// claimed runs as soon as this copy holds its instance marker (so a
+// shutdown request can be served while a start-up message waits).
 StartResult StartAnnouncer(const QStringList &arguments, const std::function<QString()> &chooseEvent,
-                           AnnouncerSession *session);
+                           AnnouncerSession *session, const std::function<void()> &claimed = {});
 
 // The event connection (read-only with readOnly). With debug its check
 // points "100" to "106" show ("103 , database path = <file>" and "104" for a
