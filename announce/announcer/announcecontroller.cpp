@@ -615,6 +615,9 @@ bool AnnounceController::showStandings(const QString &classText, int reason, con
         AddAnnounceStatusLine(QStringLiteral("Starting Format of ") + cls);
         ok = standings::ShowTwoCourseStandings(conn_, ctx_, cls, settings_.rt60, &view, &error);
         if (ok) {
+            setWindowIcon(WindowIcon::Red);
+            gridLook_.fore = GridLook::kWhite;
+            gridLook_.back = settings_.ftpOn ? uploadStateBack() : GridLook::kNavy;
             grid_.showTwoCourses(view, standings::ClassGridHeads(ctx_.event));
             lastDisplay_ = standings::ClassDisplay();
             caption_ = grid_.caption();
@@ -653,6 +656,22 @@ bool AnnounceController::DisplayStanding_OneRowEachDriver(const QString &classTe
 bool AnnounceController::showClassDisplay(standings::DisplayKind kind, const QString &classText, int reason,
                                           const QString &runClass, QString *error)
 {
+    // The grid's set-up comes before the class is read: grid lines, the red
+    // icon, white text; the full display colours the back by the upload
+    // state (navy with red selection while uploads are off), one row per
+    // driver is navy whatever the uploads.
+    gridLook_.gridLines = true;
+    setWindowIcon(WindowIcon::Red);
+    gridLook_.fore = GridLook::kWhite;
+    if (kind == standings::DisplayKind::Full && settings_.ftpOn) {
+        gridLook_.back = uploadStateBack();
+    } else if (kind == standings::DisplayKind::Full) {
+        gridLook_.back = GridLook::kNavy;
+        gridLook_.backSel = GridLook::kRed;
+        gridLook_.foreSel = GridLook::kWhite;
+    } else {
+        gridLook_.back = GridLook::kNavy;
+    }
     standings::DisplayRequest req;
     req.kind = kind;
     req.classText = classText;
@@ -681,6 +700,19 @@ bool AnnounceController::showClassDisplay(standings::DisplayKind kind, const QSt
     return ok;
 }
 
+void AnnounceController::setWindowIcon(WindowIcon icon)
+{
+    if (windowIcon_ == icon)
+        return;
+    windowIcon_ = icon;
+    Q_EMIT windowIconChanged();
+}
+
+quint32 AnnounceController::uploadStateBack() const
+{
+    return ftpConnected_ ? GridLook::kDarkGreen : GridLook::kOrange;
+}
+
 bool AnnounceController::DisplayOverallStandings()
 {
     QString error;
@@ -692,6 +724,12 @@ bool AnnounceController::DisplayOverallStandings()
     }
     if (runs < 1)
         return false;
+    // The view's colours, kept until another display sets its own.
+    gridLook_.backSel = GridLook::kRed;
+    gridLook_.back = GridLook::kNavy;
+    gridLook_.fore = GridLook::kWhite;
+    gridLook_.foreSel = GridLook::kWhite;
+    gridLook_.gridLines = true;
     // The title and the index panel say what the grid shows, before the
     // ranking is read: a failed read leaves the rows shown before.
     caption_ = standings::OverallCaption();
@@ -709,6 +747,7 @@ bool AnnounceController::DisplayOverallStandings()
         return false;
     }
     lastOverall_ = view;
+    setWindowIcon(WindowIcon::Red);
     grid_.FillOverallGrid(view);
     caption_ = grid_.caption();
     highlightRow_ = -1;
@@ -804,6 +843,7 @@ void AnnounceController::refreshCarsOnGrid()
         return;
     }
     for (const db::QueuedCar &car : queue) {
+        setWindowIcon(WindowIcon::Yellow);
         const QString item = carItem(car.classDes, car.number);
         if (!onGrid_.contains(item))
             onGrid_.append(item);
@@ -818,6 +858,7 @@ void AnnounceController::refreshCarsOnGrid()
     if (text != carsText_)
         carsText_ = text;
     Q_EMIT carsChanged();
+    setWindowIcon(WindowIcon::Green);
 }
 
 void AnnounceController::showFirstClass()
@@ -1002,6 +1043,7 @@ void AnnounceController::runRemoteCommands(const RemoteFetch &fetched)
 {
     if (closed_)
         return;
+    ftpConnected_ = fetched.connected;
     if (!fetched.connected) {
         noteRemoteFailure();
         Q_EMIT remoteCheckFinished(false);

@@ -48,6 +48,28 @@ namespace vm::announcer {
 // The index panel of match-series events.
 using standings::IndexView;
 
+// The standings grid's colours (0xRRGGBB) and its grid lines, as the last
+// display set them. At load: navy back, white text, red selection with white
+// text.
+struct GridLook {
+    static constexpr quint32 kNavy = 0x000080;
+    static constexpr quint32 kWhite = 0xFFFFFF;
+    static constexpr quint32 kRed = 0xFF0000;
+    static constexpr quint32 kDarkGreen = 0x004000; // uploads on, site reached
+    static constexpr quint32 kOrange = 0xFF9900;    // uploads on, site not reached
+    quint32 back = kNavy;
+    quint32 fore = kWhite;
+    quint32 backSel = kRed;
+    quint32 foreSel = kWhite;
+    bool gridLines = true;
+    bool operator==(const GridLook &) const = default;
+};
+
+// The window's icon: one of the three hidden pictures (redPic while a
+// standings display works, yellowPic while the cars on course are rebuilt,
+// greenPic after), or the window's own before any of them.
+enum class WindowIcon { Own, Red, Yellow, Green };
+
 // What the window does with a key.
 enum class KeyAction { Ignored, Consumed, OpenClassPicker };
 // What the class picker does after Enter.
@@ -77,6 +99,11 @@ public:
     const OzmIndexList &ozmIndexList() const { return ozmList_; }
     const QString &currentClass() const { return currentClass_; }
     const QString &heldClass() const { return heldClass_; }
+    const GridLook &gridLook() const { return gridLook_; }        // displayGrid colours
+    WindowIcon windowIcon() const { return windowIcon_; }
+    // True after the last connection to the results site succeeded, false
+    // after it failed (and before the first).
+    bool ftpConnected() const { return ftpConnected_; }
     int viewMode() const { return viewMode_; }
     bool showReactionTimes() const { return showReactionTimes_; }
     bool mainAnnounce() const { return mainAnnounce_; }
@@ -196,10 +223,15 @@ Q_SIGNALS:
     void ozmIndexChanged();
     void heldChanged();
     void statusChanged();
+    void windowIconChanged();
     // A remote command check ended; `taken` when a command file was run.
     void remoteCheckFinished(bool taken);
 
 private:
+    void setWindowIcon(WindowIcon icon);
+    // The grid's back colour by the upload state: dark green while uploads
+    // are on and the site was reached, orange while on and not reached.
+    quint32 uploadStateBack() const;
     bool remoteDue() const;
     void noteRemoteFailure();
     void runRemoteCommands(const RemoteFetch &fetched);
@@ -250,6 +282,9 @@ private:
     QString currentClass_;
     QString heldClass_;
     int viewMode_ = 0;
+    GridLook gridLook_;
+    WindowIcon windowIcon_ = WindowIcon::Own;
+    bool ftpConnected_ = false;
     bool showReactionTimes_ = false;
     bool mainAnnounce_ = true;
     RunNotice current_;

@@ -27,18 +27,44 @@ void AnnouncerSession::close()
     RemoveInstanceMarker();
 }
 
+OpenResult OpenAnnounceConnection(const QString &fileName, const EventLocation &where, bool readOnly, bool debug)
+{
+    auto checkPoint = [debug](const QString &text) {
+        if (debug)
+            showMessage(text);
+    };
+    // A "!" event opens on the shared server of the suite's settings.
+    checkPoint(QStringLiteral("100"));
+    checkPoint(QStringLiteral("101"));
+    checkPoint(QStringLiteral("102"));
+    if (!where.isServer())
+        checkPoint(QStringLiteral("103 , database path = ") + fileName);
+    else
+        showMessage(QStringLiteral("MYSQL!!!!!")); // with or without DEBUG, before the server is asked
+    OpenResult opened = OpenEventConnection(where, readOnly);
+    if (!opened.conn.isOpen())
+        return opened;
+    if (!where.isServer())
+        checkPoint(QStringLiteral("104"));
+    checkPoint(QStringLiteral("105"));
+    checkPoint(QStringLiteral("106"));
+    return opened;
+}
+
 bool ClaimAnnouncerInstance()
 {
     return CreateInstanceMarker(QStringLiteral("VmAnnounce"));
 }
 
 StartResult StartAnnouncer(const QStringList &arguments, const std::function<QString()> &chooseEvent,
-                           AnnouncerSession *s)
+                           AnnouncerSession *s, const std::function<void()> &claimed)
 {
     if (!ClaimAnnouncerInstance()) {
         showMessage(QStringLiteral("VmAnnounce already running"));
         return StartResult::AlreadyRunning;
     }
+    if (claimed)
+        claimed();
     s->switches = ParseAnnounceSwitches(arguments);
     // With DEBUG each step of the start-up shows its check point and waits
     // for OK (through the message sink).
@@ -85,22 +111,12 @@ StartResult StartAnnouncer(const QStringList &arguments, const std::function<QSt
     }
     s->eventName = name;
     const bool readOnly = s->switches.readOnly;
-    // A "!" event opens on the shared server of the suite's settings.
-    checkPoint(QStringLiteral("100"));
-    checkPoint(QStringLiteral("101"));
-    checkPoint(QStringLiteral("102"));
-    if (!where.isServer())
-        checkPoint(QStringLiteral("103 , database path = ") + name);
-    OpenResult opened = OpenEventConnection(where, readOnly);
+    OpenResult opened = OpenAnnounceConnection(name, where, readOnly, debug);
     if (!opened.conn.isOpen()) {
         showMessage(QStringLiteral("Cannot open event ") + name + QStringLiteral(": ") + opened.error);
         RemoveInstanceMarker();
         return StartResult::OpenFailed;
     }
-    if (!where.isServer())
-        checkPoint(QStringLiteral("104"));
-    checkPoint(QStringLiteral("105"));
-    checkPoint(QStringLiteral("106"));
     s->conn = std::move(opened.conn);
     checkPoint(QStringLiteral("i"));
     auto readFailed = [&](const QString &error) {

@@ -9,6 +9,7 @@
 #include "announcesettings.h"
 
 #include "db/connection.h"
+#include "db/eventdatabase.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,8 +43,16 @@ struct AnnouncerSession {
 
 // The program's start-up. chooseEvent is asked for the event when the
 // command line names none ("EVENT=<name>"); it returns "" when cancelled.
+// claimed runs as soon as this copy holds its instance marker (so a
+// shutdown request can be served while a start-up message waits).
 StartResult StartAnnouncer(const QStringList &arguments, const std::function<QString()> &chooseEvent,
-                           AnnouncerSession *session);
+                           AnnouncerSession *session, const std::function<void()> &claimed = {});
+
+// The event connection (read-only with readOnly). With debug its check
+// points "100" to "106" show ("103 , database path = <file>" and "104" for a
+// file event only); a server event first says "MYSQL!!!!!" with or without
+// debug. A connection that cannot be opened comes back closed with the reason.
+OpenResult OpenAnnounceConnection(const QString &fileName, const EventLocation &where, bool readOnly, bool debug);
 
 // The first start step alone: false when another copy holds the marker.
 bool ClaimAnnouncerInstance();

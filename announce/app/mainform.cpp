@@ -13,6 +13,9 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QPalette>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -44,8 +47,17 @@ MainForm::MainForm(announcer::AnnounceController &controller, const QString &cap
     // ticker or a logo the window may not show.
     for (QWidget *hidden : std::initializer_list<QWidget *>{ui_->ckMainAnnounce, ui_->lbWatchDir,
                                                            ui_->tbLive, ui_->LstOnGrid, ui_->frmOzmIndex,
-                                                           ui_->picVelmarLogo})
+                                                           ui_->picVelmarLogo, ui_->redPic, ui_->yellowPic,
+                                                           ui_->greenPic})
         hidden->setVisible(false);
+    // The three pictures the window takes as its icon.
+    const std::pair<QLabel *, QColor> pictures[] = {
+        {ui_->redPic, QColor(255, 0, 0)}, {ui_->yellowPic, QColor(255, 255, 0)}, {ui_->greenPic, QColor(0, 200, 0)}};
+    for (const auto &[picture, colour] : pictures) {
+        QPixmap pixmap(16, 16);
+        pixmap.fill(colour);
+        picture->setPixmap(pixmap);
+    }
     ui_->ckMainAnnounce->setChecked(controller.mainAnnounce());
     connect(ui_->ckMainAnnounce, &QCheckBox::toggled, this, [this](bool on) { controller_.setMainAnnounce(on); });
     ui_->lbWatchDir->setText(controller.watchFolder());
@@ -65,6 +77,7 @@ MainForm::MainForm(announcer::AnnounceController &controller, const QString &cap
     connect(&controller, &announcer::AnnounceController::ozmIndexChanged, this, &MainForm::showOzmIndexList);
     connect(&controller, &announcer::AnnounceController::heldChanged, this, &MainForm::showHeld);
     connect(&controller, &announcer::AnnounceController::statusChanged, this, &MainForm::showStatus);
+    connect(&controller, &announcer::AnnounceController::windowIconChanged, this, &MainForm::showWindowIcon);
     connect(ui_->cmdOptions, &QPushButton::clicked, this, &MainForm::openOptions);
     showLogo(controller.settings().logoWidth, controller.settings().logoHeight);
     ui_->lbClassDisplay->installEventFilter(this);
@@ -117,6 +130,7 @@ MainForm::MainForm(announcer::AnnounceController &controller, const QString &cap
     showCars();
     showGrid();
     showStatus();
+    showWindowIcon();
 }
 
 MainForm::~MainForm() = default;
@@ -301,6 +315,16 @@ void MainForm::showGrid()
 {
     ui_->lbClassDisplay->setText(controller_.caption().isEmpty() ? QStringLiteral("Class Standings")
                                                                  : controller_.caption());
+    const announcer::GridLook &look = controller_.gridLook();
+    QPalette palette = ui_->displayGrid->palette();
+    palette.setColor(QPalette::Base, QColor::fromRgb(look.back));
+    palette.setColor(QPalette::Text, QColor::fromRgb(look.fore));
+    palette.setColor(QPalette::Highlight, QColor::fromRgb(look.backSel));
+    palette.setColor(QPalette::HighlightedText, QColor::fromRgb(look.foreSel));
+    ui_->displayGrid->setPalette(palette);
+    ui_->displayGrid->setShowGrid(look.gridLines);
+    for (int c = 0; c < controller_.grid().columnCount(); ++c)
+        ui_->displayGrid->setColumnHidden(c, controller_.grid().isColumnHidden(c));
     const int row = controller_.highlightRow();
     if (row >= 0 && row < controller_.grid().rowCount()) {
         ui_->displayGrid->selectRow(row);
@@ -308,6 +332,25 @@ void MainForm::showGrid()
     } else {
         ui_->displayGrid->clearSelection();
     }
+}
+
+void MainForm::showWindowIcon()
+{
+    QLabel *picture = nullptr;
+    switch (controller_.windowIcon()) {
+    case announcer::WindowIcon::Own:
+        return;
+    case announcer::WindowIcon::Red:
+        picture = ui_->redPic;
+        break;
+    case announcer::WindowIcon::Yellow:
+        picture = ui_->yellowPic;
+        break;
+    case announcer::WindowIcon::Green:
+        picture = ui_->greenPic;
+        break;
+    }
+    setWindowIcon(QIcon(picture->pixmap()));
 }
 
 void MainForm::showIndexView()

@@ -61,6 +61,7 @@ private:
     void showOzmIndexList();
     void showHeld();
     void showStatus();
+    void showWindowIcon();
 
     std::unique_ptr<Ui::MainForm> ui_;
     announcer::AnnounceController &controller_;

@@ -1,5 +1,7 @@
 #include "standingsmodel.h"
 
+#include <algorithm>
+
 namespace vm::standings {
 
 StandingsGridModel::StandingsGridModel(QObject *parent)
@@ -10,6 +12,7 @@ StandingsGridModel::StandingsGridModel(QObject *parent)
 void StandingsGridModel::setGrid(const std::vector<QString> &heads, const std::vector<GridRow> &rows, const QString &caption)
 {
     beginResetModel();
+    hiddenColumns_.clear();
     heads_ = heads;
     rows_ = rows;
     caption_ = caption;
@@ -32,6 +35,12 @@ void StandingsGridModel::FillOverallGrid(const OverallView &view)
         rows.push_back(g);
     }
     setGrid(view.heads, rows, view.caption);
+    hiddenColumns_ = {0, 9};
+}
+
+bool StandingsGridModel::isColumnHidden(int column) const
+{
+    return std::find(hiddenColumns_.begin(), hiddenColumns_.end(), column) != hiddenColumns_.end();
 }
 
 void StandingsGridModel::showTwoCourses(const TwoCourseView &view, const std::vector<QString> &heads)

@@ -27,6 +27,8 @@ public:
     void showTwoCourses(const TwoCourseView &view, const std::vector<QString> &heads);
 
     const QString &caption() const { return caption_; }
+    // Columns shown with no width (the overall view's columns 0 and 9).
+    bool isColumnHidden(int column) const;
     QString cellText(int row, int column) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -38,6 +40,7 @@ private:
     std::vector<QString> heads_;
     std::vector<GridRow> rows_;
     QString caption_;
+    std::vector<int> hiddenColumns_;
 };
 
 } // namespace vm::standings

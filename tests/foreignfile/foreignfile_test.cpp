@@ -230,8 +230,12 @@ TEST_P(ForeignFileTest, EveryProgramSaysSoOnceAndWritesNothing)
             QStringList said = messages_.messages;
             if (!statusText.isEmpty())
                 said << statusText;
-            EXPECT_EQ(said, QStringList{QStringLiteral("Cannot open event ") + f.name + QStringLiteral(": ")
-                                        + f.expectedWhy});
+            // VmAnnounce tells of a server event before it asks the server.
+            QStringList expected;
+            if (std::string(p.name) == "VmAnnounce" && EventLocation::fromName(f.name).isServer())
+                expected << QStringLiteral("MYSQL!!!!!");
+            expected << QStringLiteral("Cannot open event ") + f.name + QStringLiteral(": ") + f.expectedWhy;
+            EXPECT_EQ(said, expected);
             EXPECT_EQ(state(f), before);
             EXPECT_FALSE(EventDatabase::current().isOpen());
             RemoveInstanceMarker();

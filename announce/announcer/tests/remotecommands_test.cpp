@@ -175,6 +175,35 @@ TEST_P(RemoteCommandsTest, AnUnreachableServerIsToldOnceAndAskedLessOften)
     EXPECT_TRUE(shown_.isEmpty());
 }
 
+// With uploads on the full class display's back tells whether the last
+// connection to the site worked: dark green (RGB 0, 64, 0) after one that
+// did, orange (RGB 255, 153, 0) after one that failed; text white, the red
+// icon. With uploads off it is navy whatever the last connection did.
+TEST_P(RemoteCommandsTest, TheClassGridIsGreenWhileTheSiteIsReachedAndOrangeAfterAFailure)
+{
+    AnnounceController &ann = remoteController(kUser);
+    ann.settings().suppressErrors = true;
+    EXPECT_FALSE(ann.ftpConnected());
+    EXPECT_EQ(ann.windowIcon(), WindowIcon::Own);
+    EXPECT_FALSE(poll(ann)); // reached; no command file
+    EXPECT_TRUE(ann.ftpConnected());
+    ann.displayStandings(QStringLiteral("GS"), 1);
+    EXPECT_EQ(ann.gridLook().back, 0x004000u);
+    EXPECT_EQ(ann.gridLook().fore, 0xFFFFFFu);
+    EXPECT_EQ(ann.windowIcon(), WindowIcon::Red);
+
+    ann.settings().ftpSite = QStringLiteral("127.0.0.1:%1").arg(test::freeLocalPort());
+    poll(ann);
+    EXPECT_FALSE(ann.ftpConnected());
+    ann.displayStandings(QStringLiteral("GS"), 1);
+    EXPECT_EQ(ann.gridLook().back, 0xFF9900u);
+
+    ann.settings().ftpOn = false;
+    ann.displayStandings(QStringLiteral("GS"), 1);
+    EXPECT_EQ(ann.gridLook(), GridLook());
+    EXPECT_TRUE(messages_.messages.isEmpty());
+}
+
 TEST_P(RemoteCommandsTest, NothingIsAskedWhileUploadIsOff)
 {
     AnnounceController &ann = remoteController(kUser);

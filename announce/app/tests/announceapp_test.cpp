@@ -28,6 +28,8 @@
 #include "core/datafolder.h"
 #include <QTemporaryDir>
 #include <QImage>
+#include <QPalette>
+#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -112,7 +114,10 @@ TEST_P(AnnounceAppTest, StartUpRefusals)
         // Pages not confirmed by the site are kept for the next run.
         EXPECT_EQ(s.controller->uploads().journalFolder(), UploadJournalFolder(QStringLiteral("VmAnnounce")));
         EXPECT_EQ(AnnounceSettingsText(s.settings), AnnounceSettingsText(AnnounceSettings()));
-        EXPECT_EQ(messages_.messages, QStringList({QStringLiteral("VmAnnounce configuration missing")}));
+        QStringList said = {QStringLiteral("VmAnnounce configuration missing")};
+        if (engine() == DbEngine::MariaDb)
+            said << QStringLiteral("MYSQL!!!!!"); // a server event, told before the server is asked
+        EXPECT_EQ(messages_.messages, said);
     }
 }
 
@@ -124,8 +129,12 @@ TEST_P(AnnounceAppTest, AnEventLackingATableIsRefusedNamingIt)
     AnnouncerSession s;
     EXPECT_EQ(StartAnnouncer(startArgs(), nullptr, &s), StartResult::OpenFailed);
     EXPECT_FALSE(s.conn.isOpen());
-    EXPECT_EQ(messages_.messages, QStringList{QStringLiteral("Cannot open event ") + event_->name()
-                                              + QStringLiteral(": Not an event file: it has no table Announce.")});
+    QStringList said;
+    if (engine() == DbEngine::MariaDb)
+        said << QStringLiteral("MYSQL!!!!!");
+    said << QStringLiteral("Cannot open event ") + event_->name()
+                + QStringLiteral(": Not an event file: it has no table Announce.");
+    EXPECT_EQ(messages_.messages, said);
 }
 
 // With DEBUG every step of the start-up shows its check point and waits for
@@ -145,6 +154,8 @@ TEST_P(AnnounceAppTest, DebugShowsEveryCheckPointInOrder)
              << QStringLiteral("101") << QStringLiteral("102");
     if (!server)
         expected << QStringLiteral("103 , database path = ") + event_->name() << QStringLiteral("104");
+    else
+        expected << QStringLiteral("MYSQL!!!!!");
     expected << QStringLiteral("105") << QStringLiteral("106") << QStringLiteral("i") << QStringLiteral("j")
              << QStringLiteral("1") << QStringLiteral("2") << QStringLiteral("3") << QStringLiteral("4")
              << QStringLiteral("5") << QStringLiteral("6") << QStringLiteral("7");
@@ -177,11 +188,13 @@ TEST_P(AnnounceAppTest, DebugShowsEveryCheckPointInOrder)
     }
     messages_.messages.clear();
     {
-        // Without DEBUG no check point shows.
+        // Without DEBUG no check point shows; a server event still says
+        // "MYSQL!!!!!" before it is opened.
         writeSettings(AnnounceSettings());
         AnnouncerSession s;
         ASSERT_EQ(StartAnnouncer(startArgs(), nullptr, &s), StartResult::Started);
-        EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(u',').toStdString();
+        EXPECT_EQ(messages_.messages, server ? QStringList{QStringLiteral("MYSQL!!!!!")} : QStringList())
+            << messages_.messages.join(u',').toStdString();
     }
 }
 
@@ -198,7 +211,10 @@ TEST_P(AnnounceAppTest, AnEventTableWithoutRowsStartsWithTheFirstValues)
     ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DELETE FROM Event")).ok());
     AnnouncerSession s;
     ASSERT_EQ(StartAnnouncer(startArgs(), nullptr, &s), StartResult::Started);
-    EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(u',').toStdString();
+    // Only a server event says so ("MYSQL!!!!!").
+    EXPECT_EQ(messages_.messages,
+              engine() == DbEngine::MariaDb ? QStringList{QStringLiteral("MYSQL!!!!!")} : QStringList())
+        << messages_.messages.join(u',').toStdString();
     EXPECT_TRUE(s.caption.isEmpty());
     const standings::AnnounceEvent &ev = s.controller->event();
     EXPECT_EQ(ev.family, 0);
@@ -414,6 +430,101 @@ TEST_P(AnnounceAppTest, KeysSwitchTheViews)
     EXPECT_EQ(s.controller->viewMode(), 1);
     triggerKey(w, QStringLiteral("Backslash"));
     EXPECT_EQ(s.controller->viewMode(), 0);
+    w.close();
+}
+
+// The grid's colours and the window icon as each display leaves them: navy
+// with a red selection and white text at load and in the overall view, the
+// back by the upload state in the full class display while uploads are on,
+// navy in one row per driver; the red picture while a display works, the
+// green one once the cars on course are rebuilt; the overall view shows its
+// columns 0 and 9 with no width.
+TEST_P(AnnounceAppTest, EachDisplaySetsTheGridColoursAndTheWindowIcon)
+{
+    prepareEvent({"Family0", 0, 1, true});
+    writeSettings(AnnounceSettings());
+    AnnouncerSession s;
+    ASSERT_EQ(StartAnnouncer(startArgs(), nullptr, &s), StartResult::Started);
+    s.controller->intake().setPauseAfterRecord(0);
+    MainForm w(*s.controller, s.caption);
+    w.show();
+    auto *grid = w.findChild<QTableView *>(QStringLiteral("displayGrid"));
+    auto *title = w.findChild<QLabel *>(QStringLiteral("lbClassDisplay"));
+    ASSERT_TRUE(grid && title);
+    const QColor navy(0, 0, 128), white(255, 255, 255), red(255, 0, 0), orange(255, 153, 0);
+    auto expectLook = [&](const QColor &back, const QColor &fore, const QColor &backSel, const QColor &foreSel) {
+        const QPalette p = grid->palette();
+        EXPECT_EQ(p.color(QPalette::Base), back);
+        EXPECT_EQ(p.color(QPalette::Text), fore);
+        EXPECT_EQ(p.color(QPalette::Highlight), backSel);
+        EXPECT_EQ(p.color(QPalette::HighlightedText), foreSel);
+        EXPECT_TRUE(grid->showGrid());
+    };
+    // The colour in the middle of a picture.
+    auto middle = [](const QPixmap &p) { return p.toImage().pixelColor(p.width() / 2, p.height() / 2); };
+    auto iconColour = [&] { return middle(w.windowIcon().pixmap(16, 16)); };
+    auto pictureColour = [&](const char *name) {
+        auto *picture = w.findChild<QLabel *>(QLatin1String(name));
+        EXPECT_NE(picture, nullptr) << name;
+        EXPECT_FALSE(picture && picture->isVisible()) << name;
+        return picture ? middle(picture->pixmap()) : QColor();
+    };
+    const QColor redPicture = pictureColour("redPic");
+    const QColor greenPicture = pictureColour("greenPic");
+    EXPECT_EQ(redPicture, red);
+    EXPECT_NE(greenPicture, redPicture);
+    EXPECT_NE(pictureColour("yellowPic"), redPicture);
+    {
+        SCOPED_TRACE("at load");
+        expectLook(navy, white, red, white);
+    }
+    // The overall view of an event without a run changes nothing.
+    triggerKey(w, QStringLiteral("Backslash"));
+    EXPECT_NE(iconColour(), redPicture);
+    triggerKey(w, QStringLiteral("Backslash"));
+
+    timeCar(QStringLiteral("7"), QStringLiteral("50"));
+    ASSERT_TRUE(waitUntil([&] { return grid->model()->rowCount() > 0; }));
+    // From here on only the keys below draw.
+    w.refreshTimer()->stop();
+    s.controller->settings().ftpOn = true; // uploads on, the site not reached yet
+    ASSERT_FALSE(s.controller->ftpConnected());
+    triggerKey(w, QStringLiteral("Tilde"));
+    {
+        SCOPED_TRACE("full display, uploads on");
+        expectLook(orange, white, red, white);
+        EXPECT_EQ(iconColour(), redPicture);
+    }
+    s.controller->refreshCarsOnGrid();
+    EXPECT_EQ(iconColour(), greenPicture);
+
+    triggerKey(w, QStringLiteral("Backslash"));
+    ASSERT_EQ(s.controller->viewMode(), 1);
+    ASSERT_TRUE(title->text().startsWith(QStringLiteral("Overall Standings ("))) << title->text().toStdString();
+    {
+        SCOPED_TRACE("overall view");
+        expectLook(navy, white, red, white);
+        EXPECT_EQ(iconColour(), redPicture);
+        // Columns 0 and 9 have no width; the others show.
+        ASSERT_EQ(grid->model()->columnCount(), 10);
+        for (int c = 0; c < 10; ++c) {
+            EXPECT_EQ(grid->isColumnHidden(c), c == 0 || c == 9) << c;
+        }
+    }
+    // Back to the class: its own colours again.
+    triggerKey(w, QStringLiteral("Backslash"));
+    ASSERT_EQ(s.controller->viewMode(), 0);
+    {
+        SCOPED_TRACE("full display again");
+        expectLook(orange, white, red, white);
+        EXPECT_FALSE(grid->isColumnHidden(0));
+    }
+    s.controller->settings().displayMode = 2;
+    triggerKey(w, QStringLiteral("Tilde"));
+    {
+        SCOPED_TRACE("one row per driver, uploads on");
+        expectLook(navy, white, red, white);
+    }
     w.close();
 }
 
@@ -734,7 +845,10 @@ TEST_P(FreshInstallation, OptionsLastTheRunAndTheInstallationSettingsEveryStart)
         EXPECT_EQ(options(w, true), none);
         EXPECT_EQ(options(w, false), typed); // in force for the rest of the run
     });
-    EXPECT_EQ(messages_.messages, QStringList({QStringLiteral("VmAnnounce configuration missing")}));
+    // A server event says "MYSQL!!!!!" at each start, after the settings' message.
+    const QStringList serverSays =
+        engine() == DbEngine::MariaDb ? QStringList{QStringLiteral("MYSQL!!!!!")} : QStringList();
+    EXPECT_EQ(messages_.messages, QStringList({QStringLiteral("VmAnnounce configuration missing")}) + serverSays);
     EXPECT_FALSE(QFileInfo::exists(AnnounceSettingsPath()));
     run([&](MainForm &w) { EXPECT_EQ(options(w, false), none); });
 
@@ -751,7 +865,7 @@ TEST_P(FreshInstallation, OptionsLastTheRunAndTheInstallationSettingsEveryStart)
             EXPECT_EQ(options(w, false), (QStringList{QString(), QString(), QString(), QString(),
                                                       QStringLiteral("20"), QStringLiteral("ckLiveZdx")}));
         });
-    EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(u'\n').toStdString();
+    EXPECT_EQ(messages_.messages, serverSays + serverSays) << messages_.messages.join(u'\n').toStdString();
 }
 
 VM_INSTANTIATE_ENGINES(FreshInstallation);
