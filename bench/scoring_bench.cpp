@@ -143,13 +143,11 @@ BENCHMARK(BM_BestTimesThenPositions)->Unit(benchmark::kMillisecond)->MinTime(2.0
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]).rfind("--benchmark_filter", 0) == 0)
-            bench::verdicts().setFiltered(true);
-    benchmark::Initialize(&argc, argv);
-    event();
+    // Shuffled runs: the repetitions of the floor and of each pass meet the
+    // machine's load in turns, not one benchmark's in one stretch.
+    static char repetitions[] = "--benchmark_repetitions=1";
     bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::RunMedianBenchmarks(argc, argv, repetitions, [] { event(); }, reporter);
     const double floor = bench::MedianUs(reporter, "BM_Floor");
     const double passes = bench::MedianUs(reporter, "BM_BestTimesThenPositions");
     if (floor > 0 && passes > 0)
