@@ -4,8 +4,8 @@
 // Event: 1,000 entrants in 60 classes, 8 runs each (4 on each of two courses,
 // Event_Style 1), some void runs and cones. The program prints the ratio of
 // each scoring pass to the floor, with both medians, from the repetitions
-// (--benchmark_repetitions=N; one by default); ScoreEvent's 1.5 times the
-// floor is a goal it does not meet yet.
+// (--benchmark_repetitions=N; one by default, the benchmarks shuffled);
+// ScoreEvent's 1.5 times the floor is a goal it does not meet yet.
 #include "medianratio.h"
 
 #include "benchevent.h"
@@ -152,8 +152,9 @@ int main(int argc, char **argv)
     const double passes = bench::MedianUs(reporter, "BM_BestTimesThenPositions");
     if (floor > 0 && passes > 0)
         std::printf("ratio BM_BestTimesThenPositions / BM_Floor (medians): %.2f\n", passes / floor);
-    // Not held: it took 1.46 to 2.03 times the floor here (over 1.5 in two
-    // runs of three).
+    // Not held: it took 1.48 to 2.14 times the floor here (eight runs of
+    // five repetitions, load 8 to 13; the floor itself 12 to 18 ms), over
+    // 1.5 in all but one.
     bench::verdicts().goal("BM_ScoreEvent / BM_Floor", bench::MedianUs(reporter, "BM_ScoreEvent"), floor, "us", 1.5);
     benchmark::Shutdown();
     return bench::verdicts().exitStatus();
