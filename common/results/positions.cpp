@@ -121,16 +121,21 @@ bool readBestRaw(DbConnection &conn, BestRaw *out, QString *error)
     return true;
 }
 
-void bestRawFromRuns(const EventRuns &runs, BestRaw *out)
+// The best clean raw times of one entrant from the runs already read, as
+// readBestRaw reads them; only a class leader's are needed.
+std::pair<double, double> bestRawOf(const EventRuns &runs, const QString &classDes, const QString &carNumber)
 {
-    for (const auto &e : runs.entrants) {
-        const QString key = EntrantKey(e.classDes, e.carNumber);
-        for (const RunRecord &r : e.runs) {
-            const int s = r.status;
-            if (r.time > 0 && s != 2 && s != 3 && s != 4 && s != 8 && r.cone < 100)
-                foldBestRaw(*out, key, r.effectiveCourse(), r.time);
-        }
+    const int at = runs.find(classDes, carNumber);
+    if (at < 0)
+        return {kNoTime, kNoTime};
+    BestRaw one;
+    const QString key = EntrantKey(classDes, carNumber);
+    for (const RunRecord &r : runs.entrants[size_t(at)].runs) {
+        const int s = r.status;
+        if (r.time > 0 && s != 2 && s != 3 && s != 4 && s != 8 && r.cone < 100)
+            foldBestRaw(one, key, r.effectiveCourse(), r.time);
     }
+    return one.value(key, {kNoTime, kNoTime});
 }
 
 QStringList tourListMembers(const QString &path)
@@ -160,8 +165,11 @@ struct ClassResult {
 // The whole pass on entrants already read. Fills each entry's results, the
 // class records and the members to mark; false with the message shown when an
 // indexed entrant has no index (classes ranked before it keep their results).
+// bestRawOfLeader: the best clean raw times (course 1, course 2) of a class
+// leader.
 bool rankAll(const ScoringRules &rules, const FinishOptions &options, std::vector<EntrantRow> &rows,
-             const QHash<QString, ClassInfo> &classes, const BestRaw &bestRaw,
+             const QHash<QString, ClassInfo> &classes,
+             const std::function<std::pair<double, double>(const ClassEntry &)> &bestRawOfLeader,
              std::vector<ClassResult> *classResults, QStringList *tourMembers, std::vector<int> *ranked)
 {
     std::map<QString, std::vector<int>> byClass; // ordered by designation
@@ -204,7 +212,7 @@ bool rankAll(const ScoringRules &rules, const FinishOptions &options, std::vecto
         cr.present = info.present;
         if (ranking.leader >= 0) {
             const ClassEntry &leader = entries[size_t(ranking.leader)];
-            const auto b = bestRaw.value(EntrantKey(leader.classDes, leader.carNumber), {kNoTime, kNoTime});
+            const auto b = bestRawOfLeader(leader);
             const double b1 = b.first == 0 && b.second == 0 ? kNoTime : b.first;
             const double b2 = b.first == 0 && b.second == 0 ? kNoTime : b.second;
             if (info.scoring == 0 || info.scoring == 1) {
@@ -285,13 +293,12 @@ bool finishPass(DbConnection &conn, const ScoringRules &rules, const FinishOptio
     std::vector<EntrantRow> rows;
     QHash<QString, ClassInfo> classes;
     BestRaw bestRaw;
+    EventRuns runs;
     std::vector<EntrantFigures> figures;
     bool read = readClasses(conn, &classes, &error) && readEntrants(conn, &rows, &error);
     if (read && withBests) {
-        EventRuns runs;
         read = ReadEventRuns(conn, &runs, &error);
         if (read) {
-            bestRawFromRuns(runs, &bestRaw);
             figures.reserve(rows.size());
             for (EntrantRow &r : rows) {
                 figures.push_back(FiguresOf(rules, runs, r.entry.classDes, r.entry.carNumber));
@@ -311,7 +318,13 @@ bool finishPass(DbConnection &conn, const ScoringRules &rules, const FinishOptio
     std::vector<ClassResult> classResults;
     QStringList tourMembers;
     std::vector<int> ranked;
-    const bool complete = rankAll(rules, options, rows, classes, bestRaw, &classResults, &tourMembers, &ranked);
+    const auto bestRawOfLeader = [&](const ClassEntry &leader) {
+        if (withBests)
+            return bestRawOf(runs, leader.classDes, leader.carNumber);
+        return bestRaw.value(EntrantKey(leader.classDes, leader.carNumber), {kNoTime, kNoTime});
+    };
+    const bool complete =
+        rankAll(rules, options, rows, classes, bestRawOfLeader, &classResults, &tourMembers, &ranked);
     if (!complete) {
         // Keep what the classes ranked before the failure got; nothing else.
         std::vector<EntrantRow> done;

@@ -374,6 +374,41 @@ TEST_P(ScoringDb, ClassCombinedBestAndTourChallengeMarks)
     }
 }
 
+// The one-pass scoring takes each class's combined best from its leader's
+// own runs: his fastest raw time of each course, a run of status 2, 3, 4 or
+// 8 or one with missed gates (100 and more in the cone field) left out,
+// course 0 counted as course 1, the leader's runs matched whatever the case
+// and blanks of their class and car number. Style 1 adds the two courses.
+TEST_P(ScoringDb, ScoreEventCombinedBestFromTheLeadersOwnRuns)
+{
+    klass("A");
+    klass("B");
+    driver("A", "1", "M1");
+    driver("A", "2", "M2");
+    driver("B", "7", "M7");
+    const ScoringRules r = rules(0, 1);
+    storedRun("A", "1", "M1", 0, 1, 41.5);          // course 0: course 1
+    storedRun("A", "1", "M1", 1, 2, 39.0, 2);       // left out (status 2)
+    storedRun("A", "1", "M1", 2, 3, 43.25);
+    storedRun("a", " 1", "M1", 2, 4, 42.75);        // the same entrant
+    storedRun("A", "1", "M1", 2, 5, 40.5, 1, 100);  // missed gate: left out
+    storedRun("A", "2", "M2", 1, 1, 45.0);
+    storedRun("A", "2", "M2", 2, 2, 46.0);
+    storedRun("A", "2", "M2", 1, 3, 30.0, 8);       // left out (status 8)
+    storedRun("B", "7", "M7", 1, 1, 50.0);
+    ASSERT_TRUE(ScoreEvent(db(), r));
+    ASSERT_EQ(driverValue("A", "1", "Dr_Fin_Pos").toInt(), 1);
+    auto combined = [&](const char *cls) {
+        return ExecuteSql(db(), "SELECT Class_Best_Combined FROM Classes WHERE Class_Designation = ?", {cls})
+            .scalar()
+            .toDouble();
+    };
+    EXPECT_DOUBLE_EQ(combined("A"), 41.5 + 42.75);
+    // B's leader never ran course 2: his course 1 plus the no-time mark, as
+    // the two-pass scoring stores it.
+    EXPECT_DOUBLE_EQ(combined("B"), 50.0 + 10000.0);
+}
+
 TEST_P(ScoringDb, MotorkhanaPenaltiesAgainstTheField)
 {
     const ScoringRules r = rules(9);
