@@ -76,13 +76,13 @@ Event &event()
 }
 
 const QString kRunColumns = QStringLiteral(
-    "SELECT CT_ID, CT_ORDER, CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum, CT_RunNumber, CT_Time, CT_Cone,"
-    " CT_Stat, CT_Penalty, CT_CorrectedTime, CT_TimeStamp FROM CombTimes");
+    "SELECT CT_ID, CT_ClassDes, CT_DR_Number, CT_CourseNum, CT_RunNumber, CT_Time, CT_Cone, CT_Stat,"
+    " CT_CorrectedTime FROM CombTimes");
 
 // The floor: every run read once through the lean row reader ScoreEvent
-// reads with, each column taken as its type (ids, course, run and order as
-// numbers, the time as a number, the texts as texts), every Driver result
-// column written once.
+// reads with, the columns it reads, each taken as its type (id, course, run,
+// cones and status as numbers, the time as a number, the texts as texts),
+// every Driver result column written once.
 void BM_Floor(benchmark::State &state)
 {
     Event &e = event();
@@ -90,9 +90,9 @@ void BM_Floor(benchmark::State &state)
         double sum = 0;
         qint64 size = 0;
         const SqlResult runs = ExecuteSqlRowsTyped(e.conn, kRunColumns, {}, [&](const SqlRowRef &rec) {
-            size += rec.toLongLong(0) + rec.toLongLong(1) + rec.toInt(5) + rec.toInt(6) + rec.toInt(8) + rec.toInt(9);
-            sum += rec.toDouble(7);
-            for (int i : {2, 3, 4, 10, 11, 12})
+            size += rec.toLongLong(0) + rec.toInt(3) + rec.toInt(4) + rec.toInt(6) + rec.toInt(7);
+            sum += rec.toDouble(5);
+            for (int i : {1, 2, 8})
                 size += rec.toString(i).size();
         });
         benchmark::DoNotOptimize(sum);
