@@ -1,6 +1,7 @@
 #include "commentary.h"
 #include "core/textutil.h"
 
+#include "core/announcerecord.h"
 #include "core/numformat.h"
 #include "core/scoredtime.h"
 #include "results/correctedtime.h"
@@ -141,7 +142,7 @@ QString ComparisonText(const AnnounceEvent &ev, const RunNotice &rec, const db::
     if (rec.course == 2) {
         double best1 = status->bestCourse1.value_or(0);
         if (best1 == 0)
-            best1 = rec.c1Best.seconds();
+            best1 = NoticeBestSeconds(rec.c1Best);
         const double total = status->total.value_or(0);
         if (best1 == 0 || total == 0 || rec.run == 1)
             return QString();
