@@ -150,8 +150,8 @@ QByteArray noticeBytes(int i, bool lowFirst)
     rec.run = (i / E::kEntrants) % E::kRunsPerCourse + 1;
     rec.raw = rec.corrected = NoticeTimeOf(newTime(entrant, lowFirst));
     const Figures &f = g_figures[size_t(entrant)];
-    rec.c1Best = NoticeTimeOf(f.c1);
-    rec.c2Best = NoticeTimeOf(f.c2);
+    rec.c1Best = NoticeBestOf(NoticeTimeOf(f.c1));
+    rec.c2Best = NoticeBestOf(NoticeTimeOf(f.c2));
     rec.total = NoticeTimeOf(f.total);
     return AnnounceFileBytes(rec);
 }

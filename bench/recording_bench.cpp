@@ -124,8 +124,8 @@ RunNotice noticeOf(int i, double t)
     rec.run = 9;
     rec.raw = rec.corrected = rec.total = NoticeTimeOf(t);
     rec.status = 1;
-    rec.c1Best = NoticeTimeOf(t);
-    rec.c2Best = NoticeTimeOf(10000);
+    rec.c1Best = NoticeBestOf(NoticeTimeOf(t));
+    rec.c2Best = ScoredTime();
     rec.timeStamp = QStringLiteral("12/16/2026 10:00:00");
     rec.memberId = QStringLiteral("M") + carOf(i);
     return rec;

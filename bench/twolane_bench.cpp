@@ -251,8 +251,9 @@ bool writePair(Desk &k, bool figures, benchmark::State *state, double *us = null
             rec.number = carOf(i);
             rec.course = lane + 1;
             rec.run = 9;
-            rec.raw = rec.corrected = rec.total = rec.c1Best = NoticeTimeOf(t);
-            rec.c2Best = kLaneNoTime;
+            rec.raw = rec.corrected = rec.total = NoticeTimeOf(t);
+            rec.c1Best = NoticeBestOf(rec.total);
+            rec.c2Best = ScoredTime::of(kLaneNoTime);
             rec.status = 1;
             rec.timeStamp = stamp;
             rec.memberId = QStringLiteral("M") + carOf(i);

@@ -447,7 +447,7 @@ void AnnounceController::ProcessAnnounceRecord(const QString &path, RunNotice &r
         text += kCrLf + RunLine(ev, rec, row, &weekend);
         ticker_ = text + kCrLf;
         Q_EMIT tickerChanged();
-        const int previous = row ? int(RoundToInteger(Val(row->currPos))) : 0;
+        const int previous = row ? row->currPos.value_or(0) : 0;
         current_ = rec;
         // R9: the class display (or the overall view).
         const bool overall = viewMode_ == 1;

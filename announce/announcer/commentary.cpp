@@ -1,6 +1,7 @@
 #include "commentary.h"
 #include "core/textutil.h"
 
+#include "core/announcerecord.h"
 #include "core/numformat.h"
 #include "core/scoredtime.h"
 #include "results/correctedtime.h"
@@ -12,12 +13,6 @@ namespace vm::announcer {
 using standings::AnnounceEvent;
 
 namespace {
-
-
-int wholeOf(const QString &text)
-{
-    return int(RoundToInteger(Val(text)));
-}
 
 bool singleCourseTwoLane(const AnnounceEvent &ev)
 {
@@ -133,7 +128,7 @@ QString ComparisonText(const AnnounceEvent &ev, const RunNotice &rec, const db::
         return QString();
     const double corrected = RunCorrectedTime(ev, rec);
     if (rec.course == 1) {
-        const double best1 = Val(status->bestCourse1);
+        const double best1 = status->bestCourse1.value_or(0);
         if (best1 == 0)
             return QString();
         if (ev.family == 5 && weekend && weekend->present)
@@ -145,13 +140,13 @@ QString ComparisonText(const AnnounceEvent &ev, const RunNotice &rec, const db::
         return differenceText(ev, corrected - best1);
     }
     if (rec.course == 2) {
-        double best1 = Val(status->bestCourse1);
+        double best1 = status->bestCourse1.value_or(0);
         if (best1 == 0)
-            best1 = rec.c1Best.seconds();
-        const double total = Val(status->total);
+            best1 = NoticeBestSeconds(rec.c1Best);
+        const double total = status->total.value_or(0);
         if (best1 == 0 || total == 0 || rec.run == 1)
             return QString();
-        if (BestFromStored(Val(status->bestCourse2)).mark() == ScoredTime::Mark::Void)
+        if (BestFromStored(status->bestCourse2.value_or(0)).mark() == ScoredTime::Mark::Void)
             return QStringLiteral(" (Improves over DNF)");
         if (total > 9999)
             return QStringLiteral(" (Improves over No Time)");
@@ -171,10 +166,10 @@ QString NameLine(const AnnounceEvent &ev, const RunNotice &rec, const db::Driver
     text += QStringLiteral(" (") + rec.classDes.trimmed() + u' ' + rec.number.trimmed() + u')';
     if (!status)
         return text;
-    if (!status->currPos.isEmpty() && Val(status->runsCourse1) > 0 && (rec.course == 1 || rec.run != 1))
-        text += QStringLiteral(" was in ") + AnnouncerOrdinal(wholeOf(status->currPos)) + QStringLiteral(". ");
-    if (!singleCourseTwoLane(ev) && rec.course != 1 && !status->posDay1.isEmpty()) {
-        const QString place = AnnouncerOrdinal(qAbs(wholeOf(status->posDay1)));
+    if (status->currPos && status->runsCourse1 > 0 && (rec.course == 1 || rec.run != 1))
+        text += QStringLiteral(" was in ") + AnnouncerOrdinal(*status->currPos) + QStringLiteral(". ");
+    if (!singleCourseTwoLane(ev) && rec.course != 1 && status->posDay1) {
+        const QString place = AnnouncerOrdinal(qAbs(*status->posDay1));
         if (ev.family == 5) {
             if (announceType != QLatin1String("LCQ"))
                 text += QStringLiteral(" (was ") + place + QStringLiteral(" in the Ozm ShootOut)");
@@ -196,7 +191,7 @@ QString RunLine(const AnnounceEvent &ev, const RunNotice &rec, const db::DriverS
 QString PositionLine(const RunNotice &rec, const db::DriverStatus *status, int previous, int now,
                      bool overall, const QString &classText)
 {
-    const bool hadCourseOneRuns = status && Val(status->runsCourse1) > 0;
+    const bool hadCourseOneRuns = status && status->runsCourse1 > 0;
     QString text;
     if (now == previous) {
         if (overall)
@@ -227,23 +222,24 @@ QString BuildGridCarText(const AnnounceEvent &ev, const db::DriverStatus *status
                           + s.lastName + QStringLiteral(") ") + s.carYear + u' ' + s.carMake + u' ' + s.carModel
                           + u' ' + s.carColor;
     const int rpc = ev.runsPerCourse;
-    const bool dayOneDone = wholeOf(s.runsCourse1) == rpc && wholeOf(s.runsCourse2) == 0;
+    const bool dayOneDone = s.runsCourse1 == rpc && s.runsCourse2 == 0;
+    const double total = s.total.value_or(0);
     QString line2;
-    if (s.currPos.isEmpty()) {
+    if (!s.currPos) {
         line2 = QStringLiteral("  Has not run yet");
     } else if (dayOneDone) {
-        if (ev.family != 2 && !s.posDay1.isEmpty()) {
-            line2 = QStringLiteral("  (was ") + AnnouncerOrdinal(qAbs(wholeOf(s.posDay1)))
+        if (ev.family != 2 && s.posDay1) {
+            line2 = QStringLiteral("  (was ") + AnnouncerOrdinal(qAbs(*s.posDay1))
                     + (ev.family == 5 ? QStringLiteral(" in the Ozm Shootout)") : QStringLiteral(" on Day 1)"));
         }
-    } else if (Val(s.total) < 999 && Val(s.total) != 0) {
-        line2 = QStringLiteral("  Currently in ") + AnnouncerOrdinal(wholeOf(s.currPos)) + QStringLiteral(". ");
+    } else if (total < 999 && total != 0) {
+        line2 = QStringLiteral("  Currently in ") + AnnouncerOrdinal(*s.currPos) + QStringLiteral(". ");
     } else {
-        const int runs = wholeOf(s.runsCourse1) == rpc ? wholeOf(s.runsCourse2) : wholeOf(s.runsCourse1);
+        const int runs = s.runsCourse1 == rpc ? s.runsCourse2 : s.runsCourse1;
         line2 = runs >= 1 ? QStringLiteral("  Has no run time yet.") : QStringLiteral("  Has not run yet.");
     }
-    const int position = wholeOf(s.currPos);
-    const double storedToFirst = Val(s.runToFirst);
+    const int position = s.currPos.value_or(0);
+    const double storedToFirst = s.runToFirst.value_or(0);
     if (position != 1 && storedToFirst != -1 && singleCourseTwoLane(ev)) {
         // The car's course-1 best against the class's best total.
         const std::optional<std::pair<double, double>> gap =
@@ -262,10 +258,10 @@ QString BuildGridCarText(const AnnounceEvent &ev, const db::DriverStatus *status
             && (dayOneDone ? gaps.courseTwoRuns && gaps.courseTwoRuns() : toFirst < 9999))
             line2 += QStringLiteral("  Needs ") + FormatNumber(toFirst, QStringLiteral("00.000"))
                      + QStringLiteral(" to move into 1st. ");
-        double toNext = Val(s.runToUp);
+        double toNext = s.runToUp.value_or(0);
         if ((toNext == 0 || toNext >= 9999) && gaps.toMoveUp)
             toNext = gaps.toMoveUp();
-        if (toNext > 0 && !s.currPos.isEmpty() && (position > 2 || storedToFirst != toNext) && !dayOneDone
+        if (toNext > 0 && s.currPos && (position > 2 || storedToFirst != toNext) && !dayOneDone
             && toNext < 9999)
             line2 += QStringLiteral("  Needs ") + FormatNumber(toNext, QStringLiteral("00.000"))
                      + QStringLiteral(" to move into ") + AnnouncerOrdinal(position - 1);

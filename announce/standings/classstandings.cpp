@@ -1,5 +1,6 @@
 #include "classstandings.h"
 
+#include "core/announcerecord.h"
 #include "core/customerrules.h"
 #include "core/numformat.h"
 #include "core/pagewriter.h"
@@ -161,7 +162,7 @@ QString rankTextOf(const AnnounceEvent &ev, const db::StandingDriverRow &row, co
         if (an.total.seconds() <= 0)
             has = false;
         else
-            v = (ev.family == 5 ? an.c1Best : an.total).seconds() * ri;
+            v = (ev.family == 5 ? NoticeBestSeconds(an.c1Best) : an.total.seconds()) * ri;
     } else if (row.total > 0) {
         if (ev.family == 1) {
             v = row.total * ri;

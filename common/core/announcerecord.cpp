@@ -88,13 +88,34 @@ QString AnnounceNumberText(double value)
     return plain;
 }
 
+QString NoticeBestText(std::optional<ScoredTime> best)
+{
+    return NoticeTimeText(NoticeBest(best));
+}
+
+double NoticeBestSeconds(std::optional<ScoredTime> best)
+{
+    return NoticeBest(best).seconds();
+}
+
+std::optional<ScoredTime> NoticeBestOf(RunTime value)
+{
+    if (!value.hasTime() || value.ms() == 0)
+        return std::nullopt;
+    // The scored time the number stands for, unless that is written back as
+    // another number (a lane total above 10000, a negative figure): then
+    // the number is kept as a time of its own.
+    const ScoredTime scored = BestFromStored(value.seconds());
+    return scored.rankMs() == value.ms() ? scored : ScoredTime::ofMs(value.ms());
+}
+
 QByteArray AnnounceFileBytes(const RunNotice &rec)
 {
     QStringList lines;
     lines << rec.action << rec.classDes.trimmed() << rec.number.trimmed() << QString::number(rec.course)
           << QString::number(rec.run) << NoticeTimeText(rec.raw) << QString::number(rec.status)
-          << QString::number(rec.cones) << NoticeTimeText(rec.corrected) << NoticeTimeText(rec.c1Best)
-          << NoticeTimeText(rec.c2Best);
+          << QString::number(rec.cones) << NoticeTimeText(rec.corrected) << NoticeBestText(rec.c1Best)
+          << NoticeBestText(rec.c2Best);
     if (rec.hasC3Best)
         lines << rec.c3Best.text();
     lines << NoticeTimeText(rec.total) << rec.timeStamp << rec.memberId;
@@ -129,6 +150,7 @@ AnnounceFileStatus ParseAnnounceFile(const QByteArray &bytes, RunNotice *out)
             return AnnounceFileStatus::Malformed;
     }
     RunNotice r;
+    RunTime c1Best, c2Best;
     const bool three = v.size() == 15;
     r.action = v[0];
     r.classDes = v[1];
@@ -136,9 +158,11 @@ AnnounceFileStatus ParseAnnounceFile(const QByteArray &bytes, RunNotice *out)
     const int total = three ? 12 : 11;
     if (r.action.trimmed().isEmpty() || !wholeNumber(v[3], &r.course) || !wholeNumber(v[4], &r.run)
         || !timeNumber(v[5], &r.raw) || !wholeNumber(v[6], &r.status) || !wholeNumber(v[7], &r.cones)
-        || !timeNumber(v[8], &r.corrected) || !timeNumber(v[9], &r.c1Best) || !timeNumber(v[10], &r.c2Best)
+        || !timeNumber(v[8], &r.corrected) || !timeNumber(v[9], &c1Best) || !timeNumber(v[10], &c2Best)
         || (three && !v[11].isEmpty() && !timeNumber(v[11], &r.c3Best)) || !timeNumber(v[total], &r.total))
         return AnnounceFileStatus::Malformed;
+    r.c1Best = NoticeBestOf(c1Best);
+    r.c2Best = NoticeBestOf(c2Best);
     r.hasC3Best = three;
     r.timeStamp = v[total + 1];
     r.memberId = v[total + 2];

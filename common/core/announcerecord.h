@@ -33,6 +33,17 @@ namespace vm {
 // number of milliseconds.
 QString AnnounceNumberText(double value);
 
+// A notice's best as the file and the Announce row write it: its stored
+// form (StoredBest) in the notice's number form; "0" (0) when the desk had
+// none.
+QString NoticeBestText(std::optional<ScoredTime> best);
+double NoticeBestSeconds(std::optional<ScoredTime> best);
+// A best of a notice's number read back (or a desk's figure given to the
+// notice): 0 or no value is none; the marks' numbers are their marks, 10000
+// no time; any other value (a lane total above 10000 included) is a time of
+// that many milliseconds, so it is written back as it came.
+std::optional<ScoredTime> NoticeBestOf(RunTime value);
+
 // The file's bytes (the third best only when notice.hasC3Best). Control
 // characters are left out of every text value, so each value stays one line.
 QByteArray AnnounceFileBytes(const RunNotice &notice);

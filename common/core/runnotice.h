@@ -3,8 +3,9 @@
 // programs: built once by the recorder, written into the announce file
 // (core/announcerecord.h) and the Announce row, and read back from either by
 // the announcer and the live results program. The same value all the way:
-// times stay RunTime (whole milliseconds), status and cones stay numbers;
-// texts are made only where a notice is written or shown.
+// times stay RunTime (whole milliseconds), the car's bests ScoredTime, status
+// and cones stay numbers; texts and numbers are made only where a notice is
+// written or read (core/announcerecord.h, the Announce store).
 //
 // With no car number, no run and no time stamp it is the notice of an
 // entrant whose stored runs changed after the finish (IsEntrantUpdate).
@@ -29,11 +30,18 @@ struct RunNotice {
     int status = 0;
     int cones = 0;
     RunTime corrected = RunTime::fromMs(0);
-    // The car's bests: 0 when the desk had none, 10000 for no time.
-    RunTime c1Best = RunTime::fromMs(0);
-    RunTime c2Best = RunTime::fromMs(0);
+    // The car's bests: none when the desk had none (written 0), no time
+    // (ScoredTime()), a mark for a void or DNS course, or a time. A two-lane
+    // notice carries its lane total as the course-1 best.
+    std::optional<ScoredTime> c1Best;
+    std::optional<ScoredTime> c2Best;
     bool hasC3Best = false; // event type 1 notices carry a third best
-    RunTime c3Best;         // no time: the file's value is empty
+    // The third best as the file holds it: empty (no time), 0 (the desk had
+    // none) and a value are three different lines, so it stays a RunTime.
+    RunTime c3Best;
+    // The total stays a plain sum of seconds: it holds values above any
+    // best's stored form (a lane best plus 10000 for the lane not run, as
+    // 10032.345), which rank as their numbers say.
     RunTime total = RunTime::fromMs(0);
     QString timeStamp;
     QString memberId;

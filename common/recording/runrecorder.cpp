@@ -234,8 +234,8 @@ bool noticeOfRun(DbConnection &conn, const DeskEvent &ev, const FinishRow &row, 
     notice->status = ns.status;
     notice->cones = ns.cones;
     notice->corrected = NoticeBest(at.corrected);
-    notice->c1Best = NoticeBest(f.b1);
-    notice->c2Best = NoticeBest(f.b2);
+    notice->c1Best = f.b1;
+    notice->c2Best = f.b2;
     notice->hasC3Best = ev.eventType() == 1;
     notice->c3Best = NoticeBest(f.b3);
     notice->total = NoticeTimeOf(f.total);

@@ -4,6 +4,7 @@
 #include "deskevent.h"
 #include "finishlist.h"
 
+#include "core/announcerecord.h"
 #include "core/numformat.h"
 #include "db/stores/driver/driverstore.h"
 #include "db/stores/runs/runstore.h"
@@ -477,8 +478,8 @@ RunNotice InsertedRunNotice(const QString &classDes, const QString &number, cons
     notice.status = saved.mark.status;
     notice.cones = saved.coneField;
     notice.corrected = NoticeBest(saved.corrected);
-    notice.c1Best = raw;
-    notice.c2Best = RunTime::fromMs(0);
+    notice.c1Best = NoticeBestOf(raw);
+    notice.c2Best = std::nullopt;
     notice.hasC3Best = eventType1;
     notice.total = NoticeBest(saved.corrected);
     notice.timeStamp = timeStamp;

@@ -1192,8 +1192,8 @@ TEST_P(ClubDay, DeskAndReadersMeetWhateverPathEachPCUses)
         n.raw = NoticeTimeOf(seconds);
         n.status = 1;
         n.corrected = n.raw;
-        n.c1Best = n.raw;
-        n.c2Best = NoticeTimeOf(10000);
+        n.c1Best = NoticeBestOf(n.raw);
+        n.c2Best = ScoredTime();
         n.total = n.raw;
         n.timeStamp = QStringLiteral("12/27/2026 10:00:00");
         n.memberId = QStringLiteral("M") + car;

@@ -112,8 +112,8 @@ db::BracketSeatStoring ChallengeLadder::seedStoring(const BracketSeat & /*seat*/
             n.course = 0;
             n.run = 0;
             n.corrected = kLaneNoTime;
-            n.c1Best = kLaneNoTime;
-            n.c2Best = RunTime::fromMs(0);
+            n.c1Best = ScoredTime::of(kLaneNoTime);
+            n.c2Best = std::nullopt;
             n.total = RunTime::fromMs(0);
             n.timeStamp = LocalNow().toString(QStringLiteral("MM/dd/yyyy  HH:mm:ss"));
             return AddLaneAnnounce(*conn_, file, announceFolder_, n, error);

@@ -1,6 +1,7 @@
 #include "lanestorage.h"
 #include "panemodel.h"
 
+#include "core/announcerecord.h"
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/event/handovermarks.h"
@@ -117,8 +118,9 @@ bool SaveLaneRun(DbConnection &conn, const DeskEvent &ev, const RunInput &run, b
     n.cones = s.mark.status == StatClean ? s.coneField % 100 : 0;
     n.corrected = NoticeBest(s.corrected);
     const double total = s.figuresWritten ? s.figures.total : kNoTime;
-    n.c1Best = NoticeTimeOf(total);
-    n.c2Best = kLaneNoTime;
+    // The lane total as the course-1 best: above 10000 for a lane not run.
+    n.c1Best = NoticeBestOf(NoticeTimeOf(total));
+    n.c2Best = ScoredTime::of(kLaneNoTime);
     n.total = NoticeTimeOf(total);
     n.timeStamp = run.timeStamp;
     n.memberId = s.memberId;

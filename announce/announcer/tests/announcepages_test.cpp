@@ -296,7 +296,7 @@ TEST_P(AnnouncePagesTest, PrintChallengeRecordWritesTheBracketPage)
     notice.raw = NoticeTimeOf(45.5);
     notice.status = 1;
     notice.corrected = NoticeTimeOf(45.5);
-    notice.c1Best = NoticeTimeOf(45.5);
+    notice.c1Best = ScoredTime::ofMs(45500);
     notice.timeStamp = QStringLiteral("13:05:01");
     StagedAnnounceFile file;
     QString error;

@@ -34,6 +34,11 @@ using namespace vm::announcer;
 
 namespace {
 
+// A number column's value as the store reads it: an empty text is no value.
+std::optional<double> columnNumber(const char *text)
+{
+    return *text ? std::optional<double>(QByteArray(text).toDouble()) : std::nullopt;
+}
 
 QString tickerOf(const char *a, const char *b, const char *c)
 {
@@ -518,7 +523,7 @@ TEST(Commentary, OrdinalsStopAt93)
 TEST(Commentary, PositionLines)
 {
     db::DriverStatus ran;
-    ran.runsCourse1 = QStringLiteral("2");
+    ran.runsCourse1 = 2;
     RunNotice r;
     r.classDes = QStringLiteral("STR ");
     r.course = 1;
@@ -680,7 +685,7 @@ TEST(Commentary, BestOfWeekend)
     }
 
     db::DriverStatus status;
-    status.bestCourse1 = QStringLiteral("45.000");
+    status.bestCourse1 = 45.0;
     RunNotice rec;
     rec.course = 1;
     rec.run = 2;
@@ -735,9 +740,9 @@ TEST(Commentary, ComparisonOnlyWhereTheRulesGiveOne)
         standings::AnnounceEvent ev = eventOf(c.family);
         ev.style = c.style;
         db::DriverStatus status;
-        status.bestCourse1 = QString::fromLatin1(c.best1);
-        status.bestCourse2 = QString::fromLatin1(c.best2);
-        status.total = QString::fromLatin1(c.total);
+        status.bestCourse1 = columnNumber(c.best1);
+        status.bestCourse2 = columnNumber(c.best2);
+        status.total = columnNumber(c.total);
         RunNotice rec;
         rec.course = c.course;
         rec.run = c.run;
@@ -990,11 +995,11 @@ TEST(BuildGridCarTextRule, GapToFirstAfterTheFirstCourseNeedsRunsOnCourseTwo)
     db::DriverStatus s;
     s.classDes = QStringLiteral("STR");
     s.number = QStringLiteral("7");
-    s.currPos = QStringLiteral("3");
-    s.posDay1 = QStringLiteral("3");
-    s.total = QStringLiteral("50");
-    s.runToFirst = QStringLiteral("1.25");
-    s.runToUp = QStringLiteral("0.5");
+    s.currPos = 3;
+    s.posDay1 = 3;
+    s.total = 50.0;
+    s.runToFirst = 1.25;
+    s.runToUp = 0.5;
     struct Case {
         int runsCourse1, runsCourse2;
         bool courseTwoRuns;
@@ -1002,8 +1007,8 @@ TEST(BuildGridCarTextRule, GapToFirstAfterTheFirstCourseNeedsRunsOnCourseTwo)
     } cases[] = {{4, 0, true, true}, {4, 0, false, false}, {2, 0, false, true}, {4, 1, false, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.runsCourse1 << '/' << c.runsCourse2 << ' ' << c.courseTwoRuns);
-        s.runsCourse1 = QString::number(c.runsCourse1);
-        s.runsCourse2 = QString::number(c.runsCourse2);
+        s.runsCourse1 = c.runsCourse1;
+        s.runsCourse2 = c.runsCourse2;
         int asked = 0;
         GapLookups gaps;
         gaps.courseTwoRuns = [&] {
@@ -1030,9 +1035,9 @@ TEST(BuildGridCarTextRule, SingleCourseTwoLaneGapToTheBestTotal)
     s.number = QStringLiteral("7");
     s.name = QStringLiteral("Ann");
     s.lastName = QStringLiteral("Lee");
-    s.total = QStringLiteral("24.5");
-    s.runsCourse1 = QStringLiteral("2");
-    s.runsCourse2 = QStringLiteral("0");
+    s.total = 24.5;
+    s.runsCourse1 = 2;
+    s.runsCourse2 = 0;
     struct Case {
         const char *name, *currPos, *runToFirst;
         int style;
@@ -1053,8 +1058,9 @@ TEST(BuildGridCarTextRule, SingleCourseTwoLaneGapToTheBestTotal)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        s.currPos = QString::fromLatin1(c.currPos);
-        s.runToFirst = QString::fromLatin1(c.runToFirst);
+        const std::optional<double> place = columnNumber(c.currPos);
+        s.currPos = place ? std::optional<int>(int(*place)) : std::nullopt;
+        s.runToFirst = columnNumber(c.runToFirst);
         s.runToUp = s.runToFirst;
         ev.style = c.style;
         int asked = 0;

@@ -97,7 +97,7 @@ protected:
                 bool found = false;
                 ASSERT_TRUE(store.GetDriverStatus(order[p].second, cls, &status, &found));
                 ASSERT_TRUE(found);
-                EXPECT_EQ(status.currPos.trimmed(), QString::number(p + 1))
+                EXPECT_EQ(status.currPos, std::optional<int>(int(p + 1)))
                     << cls.toStdString() << " car " << order[p].second.toStdString();
             }
         }

@@ -33,8 +33,8 @@ QByteArray noticeBytes(int run)
     rec.run = run;
     rec.raw = rec.corrected = rec.total = NoticeTimeOf(45.123);
     rec.status = 1;
-    rec.c1Best = NoticeTimeOf(45.123);
-    rec.c2Best = NoticeTimeOf(10000);
+    rec.c1Best = ScoredTime::ofMs(45123);
+    rec.c2Best = ScoredTime();
     rec.timeStamp = QStringLiteral("12/16/2026 10:00:00");
     rec.memberId = QStringLiteral("M107");
     return AnnounceRecordBytes(rec, false);

@@ -244,8 +244,8 @@ TEST_P(RecordingTest, StagedNoticesOfStoppedDesksArePublishedOrRemovedAtTheNextS
     lost.run = 2;
     lost.raw = lost.corrected = lost.total = NoticeTimeOf(50.5);
     lost.status = 1;
-    lost.c1Best = NoticeTimeOf(45.5);
-    lost.c2Best = NoticeTimeOf(10000);
+    lost.c1Best = ScoredTime::ofMs(45500);
+    lost.c2Best = ScoredTime();
     lost.timeStamp = QStringLiteral("07/04/2026 13:05:09");
     const QByteArray lostBytes = AnnounceRecordBytes(lost, false);
 
@@ -303,8 +303,8 @@ TEST_P(RecordingTest, AStagedNoticeWhoseCommitTheServerStillFinishesIsPublished)
     late.run = 1;
     late.raw = late.corrected = late.total = NoticeTimeOf(47.25);
     late.status = 1;
-    late.c1Best = NoticeTimeOf(47.25);
-    late.c2Best = NoticeTimeOf(10000);
+    late.c1Best = ScoredTime::ofMs(47250);
+    late.c2Best = ScoredTime();
     late.timeStamp = QStringLiteral("07/04/2026 13:05:09");
     const QByteArray bytes = AnnounceRecordBytes(late, false);
     const QString staged = QStringLiteral(".STR7.1.tmp") + QString::number(unusedPid()) + QStringLiteral("-1");

@@ -180,7 +180,7 @@ TEST(AnnounceFile, BytesOfTheRecord)
     rec.status = 1;
     rec.cones = 2;
     rec.corrected = NoticeTimeOf(49.5);
-    rec.c1Best = NoticeTimeOf(45.5);
+    rec.c1Best = ScoredTime::ofMs(45500);
     rec.total = NoticeTimeOf(49.5);
     rec.timeStamp = QStringLiteral("07/04/2026 13:05:09");
     rec.memberId = QStringLiteral("M77");
@@ -188,7 +188,7 @@ TEST(AnnounceFile, BytesOfTheRecord)
               QByteArray("Update\r\nSTR\r\n12\r\n1\r\n3\r\n45.5\r\n1\r\n2\r\n49.5\r\n45.5\r\n0\r\n49.5\r\n"
                          "07/04/2026 13:05:09\r\nM77\r\n\r\n"));
     rec.action = QStringLiteral("PrintChallenge");
-    rec.c1Best = RunTime();
+    rec.c1Best = std::nullopt;
     EXPECT_EQ(AnnounceRecordBytes(rec, true),
               QByteArray("PrintChallenge\r\nSTR\r\n12\r\n1\r\n3\r\n45.5\r\n1\r\n2\r\n49.5\r\n0\r\n0\r\n\r\n49.5\r\n"
                          "07/04/2026 13:05:09\r\nM77\r\n\r\n"));

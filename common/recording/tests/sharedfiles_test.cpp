@@ -40,8 +40,8 @@ RunNotice cleanRecord()
     rec.run = 3;
     rec.raw = rec.corrected = rec.total = NoticeTimeOf(45.5);
     rec.status = 1;
-    rec.c1Best = NoticeTimeOf(45.5);
-    rec.c2Best = NoticeTimeOf(10000);
+    rec.c1Best = ScoredTime::ofMs(45500);
+    rec.c2Best = ScoredTime();
     rec.timeStamp = QStringLiteral("07/04/2026 13:05:09");
     rec.memberId = QStringLiteral("M12");
     return rec;

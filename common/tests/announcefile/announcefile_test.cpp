@@ -40,8 +40,8 @@ RunNotice sample()
     r.status = 1;
     r.cones = 2;
     r.corrected = NoticeTimeOf(49.5);
-    r.c1Best = NoticeTimeOf(45.5);
-    r.c2Best = NoticeTimeOf(10000);
+    r.c1Best = ScoredTime::ofMs(45500);
+    r.c2Best = ScoredTime();
     r.total = NoticeTimeOf(45.5);
     r.timeStamp = QStringLiteral("07/04/2026 13:05:09");
     r.memberId = QStringLiteral("M12");
@@ -74,6 +74,41 @@ TEST(AnnounceFile, WrittenBytesAreTheDesksFormat)
     EXPECT_EQ(AnnounceFileBytes(sample()),
               QByteArray("Update\r\nSTR\r\n12\r\n1\r\n3\r\n45.5\r\n1\r\n2\r\n49.5\r\n45.5\r\n10000\r\n45.5\r\n"
                          "07/04/2026 13:05:09\r\nM12\r\n\r\n"));
+}
+
+// Each form a car's best takes in a notice is one line of the file, and the
+// line read back is the same best: none "0", no time "10000", the void, DNS
+// and DSQ marks, a time, a lane's 999 and a lane total above 10000.
+TEST(AnnounceFile, EveryFormOfABestIsOneLineReadBackAsItself)
+{
+    using Mark = ScoredTime::Mark;
+    const struct {
+        std::optional<ScoredTime> best;
+        const char *line;
+    } cases[] = {
+        {std::nullopt, "0"},
+        {ScoredTime(), "10000"},
+        {ScoredTime::marked(Mark::Void), "9999.997"},
+        {ScoredTime::marked(Mark::Dns), "9999.998"},
+        {ScoredTime::marked(Mark::Dsq), "9999.999"},
+        {ScoredTime::ofMs(45123), "45.123"},
+        {ScoredTime::ofMs(999000), "999"},
+        {ScoredTime::ofMs(10032345), "10032.345"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        for (const bool second : {false, true}) {
+            RunNotice r = sample();
+            (second ? r.c2Best : r.c1Best) = c.best;
+            const QList<QByteArray> lines = AnnounceFileBytes(r).split('\n');
+            ASSERT_GT(lines.size(), 10);
+            EXPECT_EQ(lines[second ? 10 : 9], QByteArray(c.line) + '\r');
+            RunNotice back;
+            ASSERT_EQ(ParseAnnounceFile(AnnounceFileBytes(r), &back), AnnounceFileStatus::Ok);
+            EXPECT_EQ(second ? back.c2Best : back.c1Best, c.best);
+            EXPECT_EQ(AnnounceFileBytes(back), AnnounceFileBytes(r));
+        }
+    }
 }
 
 TEST(AnnounceFile, WhatIsWrittenIsReadBack)

@@ -24,10 +24,25 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <limits>
+#include <optional>
+
 namespace {
 
 using namespace vm;
 using namespace vm::live;
+
+// A best's seconds; not a number (no comparison holds) when there is none.
+double valueOf(std::optional<double> best)
+{
+    return best.value_or(std::numeric_limits<double>::quiet_NaN());
+}
+
+// A lane best as the lanes count it: a lane never computed counts 10000.
+double laneValueOf(std::optional<double> best)
+{
+    return best.value_or(10000);
+}
 
 class LiveDb : public vm::test::EventTest
 {
@@ -157,8 +172,8 @@ TEST_P(LiveDb, ClassResultsInPageOrderForEveryLayout)
     EXPECT_EQ(count, 5);
     EXPECT_NEAR(rows[0].realZdxIdx, 0.8, 1e-9); // QP's index, SS without an adjustment
     EXPECT_NEAR(rows[0].actualClassTime, 44.0, 1e-9);
-    EXPECT_NEAR(rows[1].bestDay1, 48.0, 1e-9); // the DNF's 45 does not count
-    EXPECT_NEAR(rows[1].bestDay2, 47.0, 1e-9);
+    EXPECT_NEAR(valueOf(rows[1].bestDay1), 48.0, 1e-9); // the DNF's 45 does not count
+    EXPECT_NEAR(valueOf(rows[1].bestDay2), 47.0, 1e-9);
     EXPECT_EQ(rows[1].runs.size(), 4u);
     EXPECT_FALSE(rows[4].factorKnown);
     EXPECT_EQ(rows[4].actualClassTime, 9999);
@@ -171,10 +186,10 @@ TEST_P(LiveDb, ClassResultsInPageOrderForEveryLayout)
     order(q, &rows);
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[0].number, "7");
-    EXPECT_NEAR(rows[0].bestDay1, 46.0, 1e-9);
+    EXPECT_NEAR(valueOf(rows[0].bestDay1), 46.0, 1e-9);
     EXPECT_EQ(rows[0].numRuns, 3);
     EXPECT_EQ(rows[2].number, "12");
-    EXPECT_EQ(rows[2].bestDay1, 9999);
+    EXPECT_EQ(rows[2].bestDay1, std::nullopt); // no time
 
     // Motorkhana counts every Driver row of the class on the head.
     q.layout = 9;
@@ -233,8 +248,8 @@ TEST_P(LiveDb, TwoLaneClassRanksByTheStoredLaneBests)
     for (size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(expected[i].car);
         EXPECT_EQ(rows[i].number, expected[i].car);
-        EXPECT_NEAR(rows[i].bestLeft, expected[i].left, 0.0005);
-        EXPECT_NEAR(rows[i].bestRight, expected[i].right, 0.0005);
+        EXPECT_NEAR(laneValueOf(rows[i].bestLeft), expected[i].left, 0.0005);
+        EXPECT_NEAR(laneValueOf(rows[i].bestRight), expected[i].right, 0.0005);
         EXPECT_NEAR(rows[i].bestCombTime, expected[i].left + expected[i].right, 0.0005);
     }
 }
@@ -446,8 +461,8 @@ TEST_P(LiveDb, RunsStoredWithoutACourseAreCourseOneRunsOnEveryPage)
     std::vector<db::LiveResultRow> rows;
     EXPECT_EQ(order({"SS", 4, true, false}, &rows), QStringList({"2", "3", "1"}));
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_NEAR(rows[0].bestDay1, 47.5, 1e-9);
-    EXPECT_NEAR(rows[2].bestDay1, 50.0, 1e-9);
+    EXPECT_NEAR(valueOf(rows[0].bestDay1), 47.5, 1e-9);
+    EXPECT_NEAR(valueOf(rows[2].bestDay1), 50.0, 1e-9);
     for (const db::LiveResultRun &r : rows[0].runs)
         EXPECT_EQ(r.course, 1);
 

@@ -40,9 +40,26 @@ bool AnnouncerStore::GetDriverStatus(const QString &carNumber, const QString &cl
     DriverStatus s;
     int c = 0;
     for (QString *field : {&s.classDes, &s.number, &s.name, &s.lastName, &s.carYear, &s.carMake, &s.carModel,
-                           &s.carColor, &s.memberNo, &s.currPos, &s.posDay1, &s.bestCourse1, &s.bestCourse2,
-                           &s.total, &s.runToFirst, &s.runToUp, &s.runsCourse1, &s.runsCourse2})
+                           &s.carColor, &s.memberNo})
         *field = TextOf(r.value(0, c++));
+    // A number column is read as the text it holds: an empty text is no value.
+    const auto number = [&]() -> std::optional<double> {
+        const QString text = TextOf(r.value(0, c++));
+        return text.isEmpty() ? std::nullopt : std::optional<double>(Val(text));
+    };
+    const auto place = [&]() -> std::optional<int> {
+        const std::optional<double> value = number();
+        return value ? std::optional<int>(int(RoundToInteger(*value))) : std::nullopt;
+    };
+    s.currPos = place();
+    s.posDay1 = place();
+    s.bestCourse1 = number();
+    s.bestCourse2 = number();
+    s.total = number();
+    s.runToFirst = number();
+    s.runToUp = number();
+    s.runsCourse1 = int(RoundToInteger(number().value_or(0)));
+    s.runsCourse2 = int(RoundToInteger(number().value_or(0)));
     *out = s;
     *found = true;
     return true;

@@ -17,16 +17,22 @@ class DbConnection;
 namespace vm::db {
 
 // A car's standing as the last display stored it (DrStatus joined with
-// Driver when the event has DrStatus, else the Driver row). Number columns
-// are kept as their texts: an empty text means the column holds nothing.
+// Driver when the event has DrStatus, else the Driver row). A number column
+// that holds nothing (null or an empty text) reads as no value.
 struct DriverStatus {
     QString classDes, number, name, lastName;
     QString carYear, carMake, carModel, carColor;
     QString memberNo;
-    QString currPos, posDay1;
-    QString bestCourse1, bestCourse2, total;
-    QString runToFirst, runToUp;
-    QString runsCourse1, runsCourse2;
+    // The class position and the position after day one, rounded to whole
+    // places.
+    std::optional<int> currPos, posDay1;
+    // The bests and the total in their stored form (see core/scoredtime.h:
+    // 9999.997 void, 10000 no time and so on), in seconds.
+    std::optional<double> bestCourse1, bestCourse2, total;
+    // The gaps to first and to the place above in seconds (-1: no gap).
+    std::optional<double> runToFirst, runToUp;
+    // Runs counted on each course; 0 when the column holds nothing.
+    int runsCourse1 = 0, runsCourse2 = 0;
 };
 
 // What a single-course two-lane event's note on a car waiting to run needs:

@@ -1,6 +1,7 @@
 // Table Announce: writing change notices, reading and marking the pending ones.
 #include "db/stores/announce/announcestore.h"
 
+#include "core/announcerecord.h"
 #include "core/numformat.h"
 #include "db/connection.h"
 #include "db/sqlexecutor.h"
@@ -34,8 +35,8 @@ QueuedNotice NoticeOf(const QSqlRecord &r)
     n.status = r.value(7).toInt();
     n.cones = r.value(8).toInt();
     n.corrected = NoticeTimeOf(Val(r.value(9).toString()));
-    n.c1Best = NoticeTimeOf(Val(r.value(10).toString()));
-    n.c2Best = NoticeTimeOf(r.value(11).toDouble());
+    n.c1Best = NoticeBestOf(NoticeTimeOf(Val(r.value(10).toString())));
+    n.c2Best = NoticeBestOf(NoticeTimeOf(r.value(11).toDouble()));
     n.total = NoticeTimeOf(r.value(12).toDouble());
     n.timeStamp = r.value(13).toString();
     n.memberId = r.value(14).toString();
@@ -66,7 +67,7 @@ bool AnnounceStore::addNotice(const RunNotice &n, QString *error, const QString 
                        "AN_Cone,AN_CorrectedTime,AN_C1Best,AN_C2Best,AN_Total,AN_TimeStamp,AN_MemberID)"
                        " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
         {rowAction, n.classDes, n.number, n.course, n.run, n.raw.seconds(), n.status, n.cones,
-         NoticeTimeText(n.corrected), NoticeTimeText(n.c1Best), n.c2Best.seconds(), n.total.seconds(), n.timeStamp,
+         NoticeTimeText(n.corrected), NoticeBestText(n.c1Best), NoticeBestSeconds(n.c2Best), n.total.seconds(), n.timeStamp,
          n.memberId});
     return !Failed(r, error);
 }

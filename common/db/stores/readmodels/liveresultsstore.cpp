@@ -22,6 +22,8 @@ namespace vm::db {
 
 namespace {
 
+// What a missing day best counts in the figures the pages print and rank by
+// (a sum of bests, a class time, a standing's time): more than any time.
 constexpr double kNoTime = 9999;
 constexpr double kBehindEveryone = std::numeric_limits<double>::infinity();
 
@@ -47,20 +49,36 @@ bool isClean(const LiveResultRun &r)
     return ValWhole(r.stat) == 1;
 }
 
-// Smallest clean corrected time on a course; 9999 when none.
-double cleanBest(const std::vector<LiveResultRun> &runs, int course)
+// Smallest clean corrected time on a course; none when there is none.
+std::optional<double> cleanBest(const std::vector<LiveResultRun> &runs, int course)
 {
-    double best = kNoTime;
-    bool any = false;
+    std::optional<double> best;
     for (const LiveResultRun &r : runs) {
         if (r.course != course || !isClean(r))
             continue;
-        if (const auto v = correctedValue(r.correctedTime)) {
-            best = any ? std::min(best, *v) : *v;
-            any = true;
-        }
+        if (const auto v = correctedValue(r.correctedTime))
+            best = best ? std::min(*best, *v) : *v;
     }
     return best;
+}
+
+// A lane best as the lane rule stored it; none for a row never computed.
+std::optional<double> laneBestAt(const QVariant &stored)
+{
+    const double value = NumberOf(stored);
+    return value > 0 ? std::optional<double>(value) : std::nullopt;
+}
+
+// A lane best as the lane figures count it (a lane without runs: 10000).
+double laneFigure(std::optional<double> best)
+{
+    return StoredLaneBest(best.value_or(0));
+}
+
+// A day best as the figures count it.
+double dayFigure(std::optional<double> best)
+{
+    return best.value_or(kNoTime);
 }
 
 struct Ranked {
@@ -122,8 +140,8 @@ LiveResultRow entryAt(const SqlRowRef &rec, qint64 id, int layout)
     d.sponsor = rec.toString(15);
     if (layout == 1) {
         // Two-lane cars rank by the lanes' bests the lane rule stored.
-        d.bestLeft = StoredLaneBest(rec.value(16));
-        d.bestRight = StoredLaneBest(rec.value(22));
+        d.bestLeft = laneBestAt(rec.value(16));
+        d.bestRight = laneBestAt(rec.value(22));
     }
     const bool classFound = !rec.isNull(17);
     if (classFound && !rec.isNull(19))
@@ -154,8 +172,8 @@ bool setBests(Ranked &k, const LiveResultsQuery &query, const QHash<qint64, bool
 {
     LiveResultRow &d = k.row;
     if (query.layout == 1) {
-        d.bestCombTime = d.bestLeft + d.bestRight;
-        k.key1 = d.factorKnown ? d.bestLeft + d.bestRight : kBehindEveryone;
+        d.bestCombTime = laneFigure(d.bestLeft) + laneFigure(d.bestRight);
+        k.key1 = d.factorKnown ? d.bestCombTime : kBehindEveryone;
     } else if (query.layout == 9) {
         if (d.runs.empty())
             return false; // an entry without a run is not on the page
@@ -172,20 +190,21 @@ bool setBests(Ranked &k, const LiveResultsQuery &query, const QHash<qint64, bool
             else
                 *it = std::min(*it, *v);
         }
-        double sum = kNoTime;
+        std::optional<double> sum;
         if (!perCourse.isEmpty()) {
             sum = 0;
             for (double v : std::as_const(perCourse))
-                sum += v;
+                *sum += v;
         }
-        d.bestDay1 = d.bestDay2 = d.bestCombTime = sum;
-        k.key1 = sum;
+        d.bestDay1 = d.bestDay2 = sum;
+        d.bestCombTime = dayFigure(sum);
+        k.key1 = d.bestCombTime;
     } else {
         if (query.layout == 2) {
             // The day-one best is the CT_C1_Best of the member's course-1
             // run stored last (highest run number, then list order): the
             // one row that carries the best as of the latest run.
-            d.bestDay1 = kNoTime;
+            d.bestDay1.reset();
             const LiveResultRun *latest = nullptr;
             for (const LiveResultRun &run : d.runs) {
                 if (run.course != 1)
@@ -202,9 +221,8 @@ bool setBests(Ranked &k, const LiveResultsQuery &query, const QHash<qint64, bool
             d.bestDay1 = cleanBest(d.runs, 1);
             d.bestDay2 = cleanBest(d.runs, 2);
         }
-        d.bestCombTime = query.dayOneOnly ? d.bestDay1 : d.bestDay1 + d.bestDay2;
-        const double ranking = query.dayOneOnly ? d.bestDay1 : d.bestDay1 + d.bestDay2;
-        k.key1 = d.factorKnown ? ranking * d.realZdxIdx : kBehindEveryone;
+        d.bestCombTime = query.dayOneOnly ? dayFigure(d.bestDay1) : dayFigure(d.bestDay1) + dayFigure(d.bestDay2);
+        k.key1 = d.factorKnown ? d.bestCombTime * d.realZdxIdx : kBehindEveryone;
     }
     d.actualClassTime = d.factorKnown ? d.bestCombTime * d.realZdxIdx : kNoTime;
     return true;
@@ -555,7 +573,7 @@ std::vector<LiveStandingRow> MotorkhanaSums::standings(const std::vector<LiveSta
         const auto it = sums_.constFind(member);
         if (it == sums_.constEnd() || it->empty()) {
             LiveStandingRow x = d;
-            x.rankTime = 9999;
+            x.rankTime = kNoTime;
             result.push_back(std::move(x));
             continue;
         }

@@ -36,14 +36,26 @@ struct LiveResultRow {
     qint64 id = 0; // DR_ID
     QString memberNo, classDes, number, name, lastName, carYear, carMake, carModel;
     QString manuf1, checkIn, classInxDes, dsq, city, state, sponsor;
-    // Layout 1: the stored lane bests (DR_BestCourse1, DR_BestCourse2; 10000
-    // for a lane without runs).
-    double bestLeft = 10000, bestRight = 10000;
-    double bestDay1 = 9999, bestDay2 = 9999;
+    // Layout 1: the lane bests as the lane rule stored them (DR_BestCourse1,
+    // DR_BestCourse2, in the stored form of core/scoredtime.h: 9999.997 a
+    // void lane and so on); none for a lane never computed (empty or 0: no
+    // run on it).
+    std::optional<double> bestLeft, bestRight;
+    // The day bests: each course's smallest clean corrected time (layout 2:
+    // the latest course-1 row's CT_C1_Best, and 0 for day two; layout 9: both
+    // the sum of the course bests); none when there is no such time.
+    std::optional<double> bestDay1, bestDay2;
     int numRuns = 0; // layout 2: runs on course 1
-    double bestCombTime = 9999;
+    // The figures the pages print and rank by: the bests' sum (the lanes',
+    // or day one's, or both days'), and that sum x factor. They stay numbers
+    // because a missing best counts in them as the pages have always counted
+    // it (a lane 10000, a day 9999): a sum with one best missing (10044.5)
+    // ranks after every timed entry and before one with both missing, and
+    // the pages tell "No Time" and the gaps from the figure. Without a
+    // factor the class time is the no-time figure 9999.
+    double bestCombTime = 0;
     double realZdxIdx = 1;
-    double actualClassTime = 9999;
+    double actualClassTime = 0;
     // Cl_Array_Position of the entry's class; nullopt without a Classes row.
     std::optional<int> classArrayPosition;
     // False when a Classes row the index factor needs is missing (the entry's

@@ -356,6 +356,55 @@ TEST_P(PollerTest, ClearMarksOrEmptiesEveryRow)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Announce")), 0);
 }
 
+// A car's best goes into the Announce row as the notice's text (AN_C1Best)
+// and number (AN_C2Best), and comes back as the same best: none 0, no time
+// 10000, the void, DNS and DSQ marks, a time, a lane's 999 and a lane total
+// above 10000.
+TEST_P(PollerTest, EveryFormOfABestComesBackFromTheAnnounceRow)
+{
+    using Mark = ScoredTime::Mark;
+    const struct {
+        std::optional<ScoredTime> best;
+        const char *text;
+        double number;
+    } cases[] = {
+        {std::nullopt, "0", 0},
+        {ScoredTime(), "10000", 10000},
+        {ScoredTime::marked(Mark::Void), "9999.997", 9999.997},
+        {ScoredTime::marked(Mark::Dns), "9999.998", 9999.998},
+        {ScoredTime::marked(Mark::Dsq), "9999.999", 9999.999},
+        {ScoredTime::ofMs(45123), "45.123", 45.123},
+        {ScoredTime::ofMs(999000), "999", 999},
+        {ScoredTime::ofMs(10032345), "10032.345", 10032.345},
+    };
+    db::AnnounceStore store(db());
+    for (const auto &c : cases) {
+        RunNotice n;
+        n.classDes = QStringLiteral("STR");
+        n.number = QString::fromLatin1(c.text);
+        n.course = 1;
+        n.run = 1;
+        n.c1Best = c.best;
+        n.c2Best = c.best;
+        n.timeStamp = QStringLiteral("07/04/2026 13:05:09");
+        QString error;
+        ASSERT_TRUE(store.addNotice(n, &error)) << error.toStdString();
+    }
+    const SqlResult rows = ExecuteSql(db(), QStringLiteral("SELECT AN_C1Best, AN_C2Best FROM Announce ORDER BY AN_ID"));
+    ASSERT_TRUE(rows.ok()) << rows.error.toStdString();
+    std::vector<db::QueuedNotice> back;
+    ASSERT_TRUE(store.pendingFrom(false, 0, &back));
+    ASSERT_EQ(back.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].text);
+        EXPECT_EQ(rows.value(i, 0).toString(), QString::fromLatin1(cases[i].text));
+        EXPECT_NEAR(rows.value(i, 1).toDouble(), cases[i].number, 1e-9);
+        EXPECT_EQ(back[i].notice.number, QString::fromLatin1(cases[i].text));
+        EXPECT_EQ(back[i].notice.c1Best, cases[i].best);
+        EXPECT_EQ(back[i].notice.c2Best, cases[i].best);
+    }
+}
+
 VM_INSTANTIATE_ENGINES(PollerTest);
 
 } // namespace
