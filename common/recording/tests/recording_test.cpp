@@ -50,6 +50,23 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
 }
 
+// The notice of a clean run of class STR on course 1 at 13:05:09 on 4 July
+// 2026, its time the total too, with its course-1 best and no course-2 best.
+RunNotice cleanNotice(const char *car, int run, double seconds, qint64 bestMs)
+{
+    RunNotice n;
+    n.classDes = QStringLiteral("STR");
+    n.number = QString::fromLatin1(car);
+    n.course = 1;
+    n.run = run;
+    n.raw = n.corrected = n.total = NoticeTimeOf(seconds);
+    n.status = 1;
+    n.c1Best = ScoredTime::ofMs(bestMs);
+    n.c2Best = ScoredTime();
+    n.timeStamp = QStringLiteral("07/04/2026 13:05:09");
+    return n;
+}
+
 bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
@@ -237,17 +254,7 @@ TEST_P(RecordingTest, StagedNoticesOfStoppedDesksArePublishedOrRemovedAtTheNextS
         stored[i] = readFile(recorder_->lastAnnounceFile());
     }
     // The notice of a run that was rolled back: no Announce row.
-    RunNotice lost;
-    lost.classDes = QStringLiteral("STR");
-    lost.number = QStringLiteral("7");
-    lost.course = 1;
-    lost.run = 2;
-    lost.raw = lost.corrected = lost.total = NoticeTimeOf(50.5);
-    lost.status = 1;
-    lost.c1Best = ScoredTime::ofMs(45500);
-    lost.c2Best = ScoredTime();
-    lost.timeStamp = QStringLiteral("07/04/2026 13:05:09");
-    const QByteArray lostBytes = AnnounceRecordBytes(lost, false);
+    const QByteArray lostBytes = AnnounceRecordBytes(cleanNotice("7", 2, 50.5, 45500), false);
 
     const QString dead = QString::number(unusedPid());
     const QString live = QString::number(long(::getpid()));
@@ -296,16 +303,7 @@ TEST_P(RecordingTest, AStagedNoticeWhoseCommitTheServerStillFinishesIsPublished)
     if (engine() == DbEngine::Sqlite)
         GTEST_SKIP() << "a SQLite commit never outlives its process";
     const QString tmp = DataFolder::path() + QStringLiteral("/tmp/");
-    RunNotice late;
-    late.classDes = QStringLiteral("STR");
-    late.number = QStringLiteral("7");
-    late.course = 1;
-    late.run = 1;
-    late.raw = late.corrected = late.total = NoticeTimeOf(47.25);
-    late.status = 1;
-    late.c1Best = ScoredTime::ofMs(47250);
-    late.c2Best = ScoredTime();
-    late.timeStamp = QStringLiteral("07/04/2026 13:05:09");
+    const RunNotice late = cleanNotice("7", 1, 47.25, 47250);
     const QByteArray bytes = AnnounceRecordBytes(late, false);
     const QString staged = QStringLiteral(".STR7.1.tmp") + QString::number(unusedPid()) + QStringLiteral("-1");
     ASSERT_TRUE(QDir().mkpath(tmp));
