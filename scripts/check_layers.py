@@ -88,7 +88,7 @@ PROGRAMS = ["admin", "entry", "twolane", "announce", "live", "tools"]
 # a finding until it is given its place. Today's includes close no cycle
 # between two areas, so no tier holds two areas that use each other.
 AREA_TIERS = {
-    # VmAdmin: main (the window and its commands) over config, grids, print and sheets, reports and desks, the rest.
+    # VmAdmin: main (the window and its commands) > config > grids > print, sheets > reports, desks > the rest.
     "admin": [
         ["admin/entrants", "admin/timeedit", "admin/heats", "admin/challenges", "admin/points", "admin/export"],
         ["admin/signup", "admin/import", "admin/reports"],
