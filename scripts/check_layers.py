@@ -16,7 +16,10 @@ fails (exit status 1, one line per finding) on:
   - a cycle between areas, a folder's first two levels with everything below
     them (admin/main and admin/signup): program areas are joined one way;
   - an include or a link from one area of a program into another that
-    AREA_USES does not name (admin/signup into admin/main);
+    AREA_USES does not name (admin/signup into admin/main), said with the
+    rule of the area order (AREA_TIERS) it breaks: upward (into a tier
+    above) or sideways (into an area of the same tier); an area of a program
+    folder in no tier of AREA_TIERS, and a use in AREA_USES against it;
   - a cycle between modules (a header and its .cpp count as one module):
     foo.cpp includes bar.h while bar.cpp includes foo.h;
   - a cycle between library targets in the link lists;
@@ -77,9 +80,38 @@ LAYERS = [
 # includes no other program's folder; what two programs need lives in common.
 PROGRAMS = ["admin", "entry", "twolane", "announce", "live", "tools"]
 
-# The areas inside each program (a folder's first two levels), bottom up in
-# each program's list, with the areas of the same program each one may
-# include or link besides its own. An area absent from the table may use no
+# The order of the areas inside each program (an area is a folder's first two
+# levels: admin/main for admin/main/logic/tests), as tiers from the bottom up.
+# An area may include or link only areas of its own program in a tier below
+# its own: one in a tier above is an upward use, one in its own tier a
+# sideways use, and an area of a program folder in no tier (a new folder) is
+# a finding until it is given its place. Today's includes close no cycle
+# between two areas, so no tier holds two areas that use each other.
+AREA_TIERS = {
+    # VmAdmin: main (the window and its commands) > config > grids > print, sheets > reports, desks > the rest.
+    "admin": [
+        ["admin/entrants", "admin/timeedit", "admin/heats", "admin/challenges", "admin/points", "admin/export"],
+        ["admin/signup", "admin/import", "admin/reports"],
+        ["admin/printing", "admin/spreadsheets"],
+        ["admin/grids"],
+        ["admin/config"],
+        ["admin/main"],
+    ],
+    # VmEntry: the desk window over the desk's controller over the challenge mode.
+    "entry": [["entry/challenge"], ["entry/deskcore"], ["entry/desk"]],
+    # VmKas: the lane windows over the two-lane engine.
+    "twolane": [["twolane/engine"], ["twolane/lanes"]],
+    # VmAnnounce: the windows over the announcer over the pages over the standings.
+    "announce": [["announce/standings"], ["announce/pages"], ["announce/announcer"], ["announce/app"]],
+    # VmLive: the window over its options window over the settings and transport, and the page writers beside them.
+    "live": [["live/core", "live/pages"], ["live/options"], ["live/app"]],
+    # The companion tools: one tier, each tool its own program, none using another.
+    "tools": [["tools/mkbase", "tools/mkdata", "tools/mklogo", "tools/startannounce", "tools/timer",
+               "tools/updateswap", "tools/utils"]],
+}
+
+# Which areas of its program each area uses, within the order above (every
+# use points to a tier below). An area absent from this table may use no
 # other area of its program. A new edge goes here only when the area above
 # really needs the one below; an include the other way fails at once, before
 # it closes a cycle.
@@ -297,18 +329,87 @@ def may_use_layer(layer, program, dst_layer, dst_program, test_code):
     return "upward" if LAYER_ORDER[dst_layer] > LAYER_ORDER[layer] else "sideways"
 
 
-def area_order_finding(src, dst, why):
+def area_tiers(tiers=None):
+    """{area: (program, tier index)} of the area order."""
+    tiers = AREA_TIERS if tiers is None else tiers
+    return {area: (program, i) for program, rows in tiers.items() for i, row in enumerate(rows) for area in row}
+
+
+def area_rule(src_area, dst_area, tiers=None):
+    """Where dst_area lies in the area order from src_area: the rule an
+    include of it breaks ("upward: ...", "sideways: ..."), a note that it lies
+    below, or that one of the two has no tier."""
+    placed = area_tiers(tiers)
+    missing = [a for a in (src_area, dst_area) if a not in placed]
+    if missing:
+        return "%s lies in no tier of AREA_TIERS" % " and ".join(missing)
+    src_tier, dst_tier = placed[src_area][1], placed[dst_area][1]
+    if dst_tier > src_tier:
+        return "upward: %s lies in a tier above %s in AREA_TIERS" % (dst_area, src_area)
+    if dst_tier == src_tier:
+        return "sideways: %s lies beside %s in one tier of AREA_TIERS" % (dst_area, src_area)
+    return "%s lies below it: name it in AREA_USES if %s really needs it" % (dst_area, src_area)
+
+
+def area_order_finding(src, dst, why, tiers=None, uses=None):
     """A finding when an area of a program uses another area of the same
-    program that AREA_USES does not let it use; None otherwise."""
+    program that AREA_USES does not let it use, with the rule of the area
+    order it breaks; None otherwise."""
+    uses = AREA_USES if uses is None else uses
     src_area, dst_area = area_of(src), area_of(dst)
     program = src_area.split("/")[0]
     if src_area == dst_area or program not in PROGRAMS or dst_area.split("/")[0] != program:
         return None
-    if dst_area in AREA_USES.get(src_area, []):
+    if dst_area in uses.get(src_area, []):
         return None
-    allowed = ", ".join(AREA_USES.get(src_area, [])) or "no other area"
-    return ("area order: %s uses %s (%s), but AREA_USES lets %s use %s"
-            % (src_area, dst_area, why, src_area, allowed))
+    allowed = ", ".join(uses.get(src_area, [])) or "no other area"
+    return ("area order: %s uses %s (%s), but AREA_USES lets %s use %s; %s"
+            % (src_area, dst_area, why, src_area, allowed, area_rule(src_area, dst_area, tiers)))
+
+
+def area_table_findings(tiers=None, uses=None, programs=None):
+    """The area order's own tables: every program has its tiers, every area
+    lies in one tier of its own program, and every use AREA_USES names points
+    to a tier below."""
+    tiers = AREA_TIERS if tiers is None else tiers
+    uses = AREA_USES if uses is None else uses
+    programs = PROGRAMS if programs is None else programs
+    findings = []
+    seen = {}
+    for program in programs:
+        if program not in tiers:
+            findings.append("area order: the program folder %s has no order in AREA_TIERS" % program)
+    for program, rows in tiers.items():
+        for i, row in enumerate(rows):
+            for area in row:
+                if area.split("/")[0] != program or len(area.split("/")) != 2:
+                    findings.append("area order: %s in the order of %s is no area of that program folder"
+                                    % (area, program))
+                if area in seen:
+                    findings.append("area order: %s lies in two tiers of AREA_TIERS" % area)
+                seen[area] = i
+    for area, used in sorted(uses.items()):
+        for dst in used:
+            rule = area_rule(area, dst, tiers)
+            if rule.startswith(("upward", "sideways")) or "no tier" in rule:
+                findings.append("area order: AREA_USES lets %s use %s, but %s" % (area, dst, rule))
+    return findings
+
+
+def unplaced_area_findings(tree, targets, tiers=None):
+    """An area of a program folder that holds sources or a CMake target but
+    lies in no tier of the area order: a new folder gets its place there."""
+    placed = area_tiers(tiers)
+    first = {}
+    for f in tree.files:
+        if f.split("/")[0] in PROGRAMS:
+            first.setdefault(area_of(os.path.dirname(f)), f)
+    for _name, t in sorted(targets.items()):
+        if t["folder"].split("/")[0] in PROGRAMS:
+            first.setdefault(area_of(t["folder"]), t["folder"] + "/CMakeLists.txt")
+    return ["area order: %s (%s) lies in no tier of AREA_TIERS (scripts/check_layers.py): give the new area "
+            "its place in its program's order" % (area, where)
+            for area, where in sorted(first.items()) if area not in placed]
 
 
 def link_direction_findings(targets):
@@ -835,6 +936,8 @@ def check(root, include_map, qt_headers=None, pending_path=None):
             finding = area_order_finding(src, dst, why)
             if finding:
                 findings.append(finding)
+    findings += area_table_findings()
+    findings += unplaced_area_findings(tree, cmake_targets(root))
     for comp in strongly_connected({k: set(v) for k, v in module_edges.items()}):
         findings.append("file cycle: " + describe_cycle(comp, module_edges))
 

@@ -122,6 +122,58 @@ class LayeringCheck(unittest.TestCase):
             "main/logic/actionstates.h), but AREA_USES lets admin/signup use admin/entrants")
         self.assertNotIn("area cycle: admin/heats", out)
 
+    def test_a_wrong_way_include_between_areas_fails_with_its_rule(self):
+        # The sign-up desk sits in a tier below VmAdmin's configuration, and
+        # VmLive's page writers beside its settings: neither include closes a
+        # cycle, both go against the area order, one upward, one sideways.
+        self.append("admin/signup/master/finders.cpp", '\n#include "../../config/eventconfig.h"\n')
+        self.append("live/pages/liverank.cpp", '\n#include "../core/livesettings.h"\n')
+        out = self.assertFails(
+            "area order: admin/signup uses admin/config (admin/signup/master/finders.cpp includes "
+            "../../config/eventconfig.h), but AREA_USES lets admin/signup use admin/entrants; upward: admin/config "
+            "lies in a tier above admin/signup in AREA_TIERS",
+            "area order: live/pages uses live/core (live/pages/liverank.cpp includes ../core/livesettings.h), "
+            "but AREA_USES lets live/pages use no other area; sideways: live/core lies beside live/pages in one "
+            "tier of AREA_TIERS")
+        self.assertNotIn("cycle:", out)
+
+    def test_an_area_in_no_tier_fails(self):
+        # A new folder of a program gets its place in the order before it
+        # passes, whether or not anything uses it yet; one the main window
+        # already includes says so for the include too.
+        self.write("admin/plantedarea/planted.h", "#pragma once\nint Planted();\n")
+        self.write("tools/plantedtool/planted.cpp", "int PlantedTool();\n")
+        self.append("admin/main/frmmain.cpp", '\n#include "../plantedarea/planted.h"\n')
+        self.assertFails(
+            "area order: admin/plantedarea (admin/plantedarea/planted.h) lies in no tier of AREA_TIERS",
+            "area order: tools/plantedtool (tools/plantedtool/planted.cpp) lies in no tier of AREA_TIERS",
+            "area order: admin/main uses admin/plantedarea (admin/main/frmmain.cpp includes "
+            "../plantedarea/planted.h), but AREA_USES lets admin/main use admin/challenges")
+
+    def test_the_area_tables_hold_each_other(self):
+        # The order and the uses checked against each other: a use into a
+        # tier above or into the same tier, an area in no tier or in two, an
+        # area filed under another program, a program with no order.
+        sys.path.insert(0, SCRIPTS)
+        import check_layers
+        tiers = {"admin": [["admin/entrants", "admin/export"], ["admin/reports"], ["admin/main", "entry/desk"]],
+                 "live": [["live/core"], ["live/core"]]}
+        uses = {"admin/entrants": ["admin/reports"], "admin/export": ["admin/entrants"],
+                "admin/reports": ["admin/entrants", "admin/plantedarea"], "admin/main": ["admin/reports"]}
+        findings = check_layers.area_table_findings(tiers, uses, ["admin", "live", "tools"])
+        self.assertEqual(sorted(findings), sorted([
+            "area order: the program folder tools has no order in AREA_TIERS",
+            "area order: entry/desk in the order of admin is no area of that program folder",
+            "area order: live/core lies in two tiers of AREA_TIERS",
+            "area order: AREA_USES lets admin/entrants use admin/reports, but upward: admin/reports lies in a "
+            "tier above admin/entrants in AREA_TIERS",
+            "area order: AREA_USES lets admin/export use admin/entrants, but sideways: admin/entrants lies "
+            "beside admin/export in one tier of AREA_TIERS",
+            "area order: AREA_USES lets admin/reports use admin/plantedarea, but admin/plantedarea lies in no "
+            "tier of AREA_TIERS",
+        ]))
+        self.assertEqual(check_layers.area_table_findings(), [])
+
     def test_an_upward_include_fails(self):
         # The paper output lies below the shared results, a shared library
         # below every program, and library code below the test support.
