@@ -14,19 +14,6 @@ QString defaultClause(const ColumnDef &c)
     return c.defaultValue.isEmpty() ? QString() : QStringLiteral(" DEFAULT ") + c.defaultValue;
 }
 
-// LIKE pattern of a prefix, with '!' as the escape character: the wildcard
-// characters of the text match themselves.
-QString likePrefix(const QString &prefix)
-{
-    QString p;
-    for (QChar c : prefix) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('!'))
-            p += QLatin1Char('!');
-        p += c;
-    }
-    return p + QLatin1Char('%');
-}
-
 // SQLite's NOCASE order: the texts' code points with the ASCII capitals read
 // as small letters. The folded prefix is the smallest text that begins with
 // it; the returned text is the smallest above every such text (the last code
@@ -223,7 +210,7 @@ public:
     // by itself, in the column's own collation.
     PrefixMatch beginsWith(const QString &column, const QString &prefix) const override
     {
-        return {column + QStringLiteral(" LIKE ? ESCAPE '!'"), {likePrefix(prefix)}};
+        return {column + QStringLiteral(" LIKE ? ESCAPE '!'"), {LikePattern(prefix) + u'%'}};
     }
     QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
     QString beginWrite() const override { return QStringLiteral("START TRANSACTION"); }
@@ -243,6 +230,23 @@ public:
 };
 
 } // namespace
+
+QString LikePattern(const QString &text, bool wildcards)
+{
+    QString out;
+    out.reserve(text.size() + 4);
+    for (const QChar ch : text) {
+        if (ch == u'!' || ch == u'%' || ch == u'_')
+            out += u'!';
+        if (wildcards && ch == u'*')
+            out += u'%';
+        else if (wildcards && ch == u'?')
+            out += u'_';
+        else
+            out += ch;
+    }
+    return out;
+}
 
 const Dialect &Dialect::forEngine(DbEngine engine)
 {

@@ -14,6 +14,11 @@ enum class DbEngine { Sqlite, MariaDb };
 
 struct ColumnDef;
 
+// A text for LIKE ... ESCAPE '!' on either engine: the pattern characters
+// of the text ("%", "_" and the escape "!") stand for themselves; with
+// `wildcards`, "*" and "?" become "%" and "_".
+QString LikePattern(const QString &text, bool wildcards = false);
+
 class Dialect {
 public:
     static const Dialect &forEngine(DbEngine engine);

@@ -1081,25 +1081,6 @@ namespace vm::db {
 
 namespace {
 
-// A text for LIKE ... ESCAPE '!': the pattern characters of the text stand
-// for themselves; with wildcards, "*" and "?" become "%" and "_".
-QString likePattern(const QString &text, bool wildcards)
-{
-    QString out;
-    out.reserve(text.size() + 4);
-    for (const QChar ch : text) {
-        if (ch == u'!' || ch == u'%' || ch == u'_')
-            out += u'!';
-        if (wildcards && ch == u'*')
-            out += u'%';
-        else if (wildcards && ch == u'?')
-            out += u'_';
-        else
-            out += ch;
-    }
-    return out;
-}
-
 const char *sqlOperator(FilterOp op)
 {
     switch (op) {
@@ -1174,9 +1155,9 @@ bool DriverStore::keysMatching(const DriverFilter &filter, QVector<DriverKey> *o
                              + QLatin1String(sqlOperator(c.op));
         where += ofClass ? classRowHolds(term) : term;
         if (c.op == FilterOp::Contains)
-            binds << QVariant(u'%' + likePattern(c.value.toString(), false) + u'%');
+            binds << QVariant(u'%' + LikePattern(c.value.toString(), false) + u'%');
         else if (c.op == FilterOp::Like)
-            binds << QVariant(likePattern(c.value.toString(), true));
+            binds << QVariant(LikePattern(c.value.toString(), true));
         else
             binds << c.value;
     }
@@ -1218,7 +1199,7 @@ std::optional<DriverRecord> DriverStore::firstHolding(const QString &text, bool 
                         + (byMember ? col::Driver::DR_ZOVA_No : col::Driver::DR_LName)
                         + QStringLiteral(" LIKE ? ESCAPE '!' ORDER BY DR_ClassDes, DR_Number_Int, DR_Number, DR_ID");
     std::optional<DriverRecord> found;
-    ReadRow(conn_, sql, {QVariant(u'%' + likePattern(text, false) + u'%')}, &found, error,
+    ReadRow(conn_, sql, {QVariant(u'%' + LikePattern(text, false) + u'%')}, &found, error,
             [&](const QSqlRecord &row) { return fromRow(row); });
     return found;
 }
