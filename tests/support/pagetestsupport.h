@@ -27,7 +27,7 @@ QString PdfText(const QString &path, QString *error);
 // What a PDF draws, page by page: "page N [media box]", the page's content
 // streams decompressed (its painting operators: paths, fills, glyph codes
 // and their positions, as written), then a line "image /Name W x H sha256
-// ..." for each image it places (the hash of its stored samples). Empty
+// ..." for each image it places (the hash of its decoded samples). Empty
 // with *error when the file does not read as a PDF.
 QString PdfDrawing(const QString &path, QString *error);
 
