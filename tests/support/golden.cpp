@@ -83,6 +83,15 @@ QByteArray CanonicalContent(const QString &xml)
 
 void ExpectGolden(const QString &name, const QByteArray &actual)
 {
+    // The one command that refreshes the references runs the tests named
+    // *Golden* (the ctest tests <name>_golden): a comparison in a test of
+    // another name would never be refreshed by it.
+    if (const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info()) {
+        const std::string full = std::string(test->test_suite_name()) + "." + test->name();
+        EXPECT_NE(full.find("Golden"), std::string::npos)
+            << full << " compares " << name.toStdString() << " with its golden file, but its name holds no \"Golden\", "
+            << "so env VELMAR_REFRESH_GOLDEN=1 ctest -R golden does not reach it";
+    }
     const QString reference = QStringLiteral(VELMAR_GOLDEN_DIR "/") + name;
     if (qEnvironmentVariable("VELMAR_REFRESH_GOLDEN") == QLatin1String("1")) {
         EXPECT_TRUE(write(reference, actual)) << "cannot write " << reference.toStdString();
@@ -117,6 +126,14 @@ void ExpectGoldenPdfText(const QString &name, const QString &pdfPath)
     const QString text = pages::test::PdfText(pdfPath, &error);
     ASSERT_FALSE(text.isEmpty()) << error.toStdString();
     ExpectGolden(name, text);
+}
+
+void ExpectGoldenPdfDrawing(const QString &name, const QString &pdfPath)
+{
+    QString error;
+    const QString drawing = pages::test::PdfDrawing(pdfPath, &error);
+    ASSERT_FALSE(drawing.isEmpty()) << error.toStdString();
+    ExpectGolden(name, drawing.toLatin1());
 }
 
 void ExpectGoldenOdtContent(const QString &name, const QString &odtPath)

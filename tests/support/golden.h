@@ -29,6 +29,12 @@ void ExpectGoldenWorkbook(const QString &name, const QString &xlsxPath);
 // column shows.
 void ExpectGoldenPdfText(const QString &name, const QString &pdfPath);
 
+// A written PDF compared as what it draws (pages::test::PdfDrawing: each
+// page's size, its painting operators as written, each placed image as its
+// size and hash), so a moved line, a changed stroke or fill, a bar of a bar
+// code or a picture shows, not only a change of the text.
+void ExpectGoldenPdfDrawing(const QString &name, const QString &pdfPath);
+
 // A written OpenDocument file compared as its content.xml (the body and its
 // automatic styles), one element a line, the styles in order of their names.
 void ExpectGoldenOdtContent(const QString &name, const QString &odtPath);

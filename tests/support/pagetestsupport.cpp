@@ -62,6 +62,78 @@ QString PdfText(const QString &path, QString *error)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// What a PDF draws, read by Python (zlib for the streams): the page tree from
+// the root /Pages object, each page's /Contents decompressed and the image
+// XObjects its content names.
+const char *const kPdfDrawingScript = R"py(
+import hashlib, re, sys, zlib
+data = open(sys.argv[1], 'rb').read()
+objs = {}
+for m in re.finditer(rb'(?<![0-9])(\d+) 0 obj\b', data):
+    objs[int(m.group(1))] = m.end()
+def body(n):
+    return data[objs[n]:data.index(b'endobj', objs[n])]
+def resolve(v):
+    m = re.fullmatch(rb'\s*(\d+) 0 R\s*', v)
+    return body(int(m.group(1))).strip() if m else v.strip()
+def dictof(n):
+    b = body(n)
+    i = b.find(b'stream')
+    return b if i < 0 else b[:i]
+def stream(n):
+    start = objs[n]
+    head = dictof(n)
+    s = data.index(b'stream', start) + len(b'stream')
+    if data[s:s+2] == b'\r\n': s += 2
+    elif data[s:s+1] in (b'\n', b'\r'): s += 1
+    m = re.search(rb'/Length\s+(\d+ 0 R|\d+)', head)
+    raw = data[s:s + int(resolve(m.group(1)))]
+    return zlib.decompress(raw) if b'/FlateDecode' in head else raw
+def refs(text, key):
+    m = re.search(key + rb'\s*\[([^\]]*)\]', text)
+    if m: return [int(x) for x in re.findall(rb'(\d+) 0 R', m.group(1))]
+    m = re.search(key + rb'\s+(\d+) 0 R', text)
+    return [int(m.group(1))] if m else []
+root = [n for n in objs if re.search(rb'/Type\s*/Pages\b', dictof(n)) and not re.search(rb'/Parent\b', dictof(n))]
+def pages(n):
+    d = dictof(n)
+    if re.search(rb'/Type\s*/Pages\b', d):
+        return [p for k in refs(d, rb'/Kids') for p in pages(k)]
+    return [n]
+out = []
+for i, p in enumerate(pages(root[0]), 1):
+    d = dictof(p)
+    box = re.search(rb'/MediaBox\s*\[([^\]]*)\]', d)
+    out.append(b'page %d [%s]' % (i, b' '.join(box.group(1).split()) if box else b'?'))
+    content = b''.join(stream(c) for c in refs(d, rb'/Contents'))
+    out.append(content.rstrip(b'\n'))
+    res = d[d.find(b'/Resources'):] if b'/Resources' in d else b''
+    m = re.match(rb'/Resources\s+(\d+) 0 R', res)
+    if m: res = body(int(m.group(1)))
+    xo = re.search(rb'/XObject\s*(<<.*?>>|\d+ 0 R)', res, re.S)
+    if xo:
+        for name, n in re.findall(rb'/(\w+)\s+(\d+) 0 R', resolve(xo.group(1))):
+            if name not in content: continue
+            h = dictof(int(n))
+            w = re.search(rb'/Width\s+(\d+)', h); ht = re.search(rb'/Height\s+(\d+)', h)
+            out.append(b'image /%s %s x %s sha256 %s' % (name, w.group(1) if w else b'?', ht.group(1) if ht else b'?',
+                       hashlib.sha256(stream(int(n))).hexdigest().encode()))
+sys.stdout.buffer.write(b'\n'.join(out) + b'\n')
+)py";
+
+QString PdfDrawing(const QString &path, QString *error)
+{
+    QProcess p;
+    const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                                 : QStringLiteral("python3");
+    p.start(python, {QStringLiteral("-c"), QString::fromLatin1(kPdfDrawingScript), path});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+        *error = QStringLiteral("cannot read what the PDF draws: ") + QString::fromUtf8(p.readAllStandardError());
+        return QString();
+    }
+    return QString::fromLatin1(p.readAllStandardOutput());
+}
+
 QString WorkbookPart(const QString &path, const QString &part, QString *error)
 {
     QProcess p;

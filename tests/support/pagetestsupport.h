@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the page tests: the text a page shows in headless Chromium, a
-// PDF's text through pdftotext, and the strings of an .xlsx workbook.
+// PDF's text through pdftotext and what it draws, and the strings of an .xlsx
+// workbook.
 
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,13 @@ Rendered RenderInChromium(const QString &path, QString *error);
 
 // pdftotext -layout of the file; empty with *error on failure.
 QString PdfText(const QString &path, QString *error);
+
+// What a PDF draws, page by page: "page N [media box]", the page's content
+// streams decompressed (its painting operators: paths, fills, glyph codes
+// and their positions, as written), then a line "image /Name W x H sha256
+// ..." for each image it places (the hash of its decoded samples). Empty
+// with *error when the file does not read as a PDF.
+QString PdfDrawing(const QString &path, QString *error);
 
 // The text of one part of a workbook (a zip), e.g. "xl/sharedStrings.xml".
 QString WorkbookPart(const QString &path, const QString &part, QString *error);

@@ -8,6 +8,7 @@
 #include "db/deskauditfile.h"
 #include "db/eventdatabase.h"
 #include "fixtures.h"
+#include "golden.h"
 
 #include <QDir>
 #include <QFile>
@@ -163,6 +164,20 @@ TEST_P(AuditListTest, ATimerLogBesideTheEventIsReadInItsOwnOrder)
     EXPECT_EQ(o.message, QStringLiteral("Audit List for 12/17/2026 10:00:00 AM to 12/17/2026 10:30:00 AM complete"));
     QFile::remove(timerLog);
     EXPECT_EQ(ListText(run()), kDayList);
+}
+
+// The list file as written, whole: its heading and the desk's timer times
+// of the span 10:00 to 10:30 of the day (09:59:59, 10:31:00, the other
+// day's 10:10:00 and the lines that are no timer time left out), in the
+// desk's code page with its line ends.
+TEST_P(AuditListTest, GoldenListOfTheDesksDay)
+{
+    WriteLog(event().name(), deskDay(), false);
+    const AuditListOutcome o = run();
+    ASSERT_TRUE(o.written);
+    QFile f(o.path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    ExpectGolden(QStringLiteral("challenges/audit-list.AUDIT.CSV"), f.readAll());
 }
 
 // A second run replaces the list.

@@ -5,6 +5,7 @@
 #include "entrants/entrants.h"
 #include "entrants/freenumbers.h"
 #include "fixtures.h"
+#include "golden.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -146,6 +147,25 @@ TEST_P(EntrantSave, TableOfSavesWithRunsWorkRowsAndAuditLines)
         ctx.selectedCarNumber = r.stored.number;
     }
     EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join("; ").toStdString();
+}
+
+// The entrant log beside the event as two saves leave it, whole: each save
+// one block under one stamp of the log's clock, "UPDATE DRIVER INFO" and
+// the caption the window showed, then the stored fields.
+TEST_P(EntrantSave, GoldenEntrantLogOfANewEntrantAndAnEdit)
+{
+    EntrantRecords records(db(), settings());
+    EntrantContext ctx;
+    ctx.selectedClass = "T1";
+    EntrantForm form = newForm("T1", "12", "M100", "Jan");
+    ASSERT_EQ(records.SaveEntrant(form, ctx).outcome, SaveOutcome::Saved);
+    ctx.editMode = true;
+    ctx.selectedCarNumber = "12";
+    form.name = "Janet";
+    ASSERT_EQ(records.SaveEntrant(form, ctx).outcome, SaveOutcome::Saved);
+    QFile f(EventLogPath(event().name(), kEntrantLog));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    test::ExpectGolden(QStringLiteral("admin/entrant-log.DLG"), f.readAll());
 }
 
 // A member entered in two classes keeps each entry's runs when one entry

@@ -3,6 +3,7 @@
 // joined by their own ids; the account in no URL; a malformed reply changes
 // nothing.
 #include "fixtures.h"
+#include "golden.h"
 #include "importtestutil.h"
 #include "import/msrevent.h"
 #include "msrstandin.h"
@@ -64,7 +65,9 @@ protected:
         client_->setAccount({QStringLiteral("clubber"), QStringLiteral("s3cret-pw"), QStringLiteral("ORG-A")});
     }
     // Runs the creation to its end.
-    bool create(int eventType = 0)
+    // debugKept: the window's Debug box on and SQL logging on (the files of
+    // the run kept in its folder).
+    bool create(int eventType = 0, bool debugKept = false)
     {
         MsrEventHooks hooks;
         hooks.log = [this](const QString &text, bool) { log_ << text; };
@@ -75,6 +78,8 @@ protected:
         MsrEventOptions options;
         options.eventFolder = folder();
         options.controlFile = control_;
+        options.debug = debugKept;
+        options.keepFiles = debugKept;
         ImportHost host;
         host.appendLog = [this](const QString &t) { importLog_ += t; };
         MsrEventCreation run(*client_, api_, {QStringLiteral("E1"), QStringLiteral("Spring Sprint"),
@@ -148,6 +153,35 @@ TEST_P(MsrEvent, EventFromTheStandIn)
                                          | QFile::WriteOther | QFile::ExeOther),
               QFile::Permissions());
     EXPECT_FALSE(QFileInfo::exists(replyFolder_));
+}
+
+// What a run with the Debug box and SQL logging on leaves in its folder,
+// compared whole: the list of attendees and of assignments the service sent
+// (member id, first and last name per line; an assignment has no names),
+// and the debug file of each driver's mapped values, a line of dashes after
+// each driver.
+TEST_P(MsrEvent, GoldenDebugFileAndReplyListsKeptWithTheSqlLog)
+{
+    standIn_.reply(QStringLiteral("rest/events/E1/attendees.json"), R"({"response":{"recordset":{"total":2},"attendees":[
+ {"id":"A1","memberId":"M1","firstName":"Ann","lastName":"Lee","status":"Confirmed"},
+ {"id":"A2","memberId":"M2","firstName":"Bo","lastName":"Fay","status":"New","owner":"Al Fay"}]}})");
+    standIn_.reply(QStringLiteral("rest/events/E1/assignments.json"), R"({"response":{"recordset":{"total":2},"assignments":[
+ {"attendeeId":"A2","memberId":"M2","vehicleNumber":"7","class":"S2"},
+ {"attendeeId":"A1","memberId":"M1","vehicleNumber":"12","class":"S1"}]}})");
+    ASSERT_TRUE(create(0, true)) << joined(log_) << importLog_.toStdString() << joined(messages_.messages);
+    ASSERT_FALSE(replyFolder_.isEmpty());
+    const struct {
+        const char *file, *golden;
+    } kept[] = {{"MSRDebug.txt", "admin/msr/MSRDebug.txt"},
+                {"Spring Sprint-Attend.txt", "admin/msr/attendees.txt"},
+                {"Spring Sprint-Assign.txt", "admin/msr/assignments.txt"}};
+    for (const auto &k : kept) {
+        SCOPED_TRACE(k.file);
+        QFile f(QDir(replyFolder_).filePath(QLatin1String(k.file)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        test::ExpectGolden(QLatin1String(k.golden), f.readAll());
+    }
+    QDir(replyFolder_).removeRecursively();
 }
 
 // A reply that is not what the run reads, or an event type this system

@@ -16,6 +16,7 @@
 #include "reports/ui/reportwindows.h"
 
 #include "filedialogdriver.h"
+#include "golden.h"
 #include "workbookreader.h"
 #include "localservers.h"
 #include "plants.h"
@@ -38,6 +39,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QProcess>
+#include <QSqlRecord>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
@@ -215,6 +217,59 @@ TEST_P(EventCommands, BackupWritesACompactedCopyAndReplacesAnOldOneOnlyWhole)
     EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".part")));
     EXPECT_TRUE(EventDatabase::current().isOpen());
     EXPECT_EQ(shownUnder(a).size(), 2);
+}
+
+// Every table of an event file with its columns and rows, the tables by
+// name and the rows in order, one line each ("<column>=<value>" joined by
+// " | "): what a copy holds, whatever the engine put where in the file.
+QString EventFileContent(DbConnection &conn)
+{
+    QString out;
+    const SqlResult tables =
+        ExecuteSql(conn, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+    for (int t = 0; t < int(tables.size()); ++t) {
+        const QString table = tables.value(t, 0).toString();
+        out += QStringLiteral("== ") + table + u'\n';
+        const SqlResult rows = ExecuteSql(conn, QStringLiteral("SELECT * FROM \"%1\"").arg(table));
+        QStringList lines;
+        for (const QSqlRecord &row : rows.rows) {
+            QStringList cells;
+            for (int c = 0; c < row.count(); ++c)
+                cells << row.fieldName(c) + u'=' + (row.isNull(c) ? QStringLiteral("NULL") : row.value(c).toString());
+            lines << cells.join(QStringLiteral(" | "));
+        }
+        lines.sort();
+        for (const QString &line : lines)
+            out += line + u'\n';
+    }
+    return out;
+}
+
+// The backup File > Backup writes, compared whole as its content: every
+// table and row of the event (the fixture's entrant among them), the same
+// as the event file's own.
+TEST_P(EventCommands, GoldenBackupHoldsEveryTableAndRowOfTheEvent)
+{
+    const QString a = plainClass(0);
+    add(a, QStringLiteral("5"), QStringLiteral("M5"), QStringLiteral("Lee"));
+    // A fixed identity for the event the fixture made (a new event draws one).
+    exec(QStringLiteral("UPDATE VarName SET FieldValue = '0b7f4e2a-5c1d-4e8b-9a3f-6d2c8e1b4a70' "
+                        "WHERE FieldName = 'EventIdentity'"));
+    ASSERT_TRUE(openFixtureEvent());
+    const QString target = dataPath(QStringLiteral("Backup of event.TMR"));
+    chosenFile_ = target;
+    messages_.messages.clear();
+    window_->ui().mnuFileBackup->trigger();
+    if (isServer()) { // an event on the server is no file to copy
+        EXPECT_EQ(messages_.messages.last(), QStringLiteral("Backup NOT completed!"));
+        return;
+    }
+    EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(u'|').toStdString();
+    OpenResult copy = OpenJetConnection(target, true);
+    ASSERT_TRUE(copy.conn.isOpen());
+    const QString content = EventFileContent(copy.conn);
+    EXPECT_EQ(content, EventFileContent(db()));
+    ::vm::test::ExpectGolden(QStringLiteral("admin/backup-of-event.TMR.txt"), content);
 }
 
 // File > Backup through the window's real save dialog: picking the open

@@ -1,5 +1,6 @@
 // Golden files of the report engine's other destinations on both engines:
-// the class list written as PDF (its laid-out text) and as OpenDocument text
+// the class list written as PDF (its laid-out text and what its pages draw)
+// and as OpenDocument text
 // (its content.xml), and two more entrant layouts, the entrant information
 // and the member number report, in the text form; and the other layouts
 // the print window reaches without a window of their own, as text.
@@ -40,6 +41,10 @@ protected:
         const QString name = QStringLiteral("reports/") + golden;
         if (type == DiskType::Pdf) {
             ExpectGoldenPdfText(name, r.outputFile);
+            // And what its pages draw: the lines of text where they stand,
+            // the page foot and any rule, to the point.
+            ExpectGoldenPdfDrawing(QString(name).replace(QStringLiteral(".pdf.txt"), QStringLiteral(".pdf.draw")),
+                                   r.outputFile);
         } else if (type == DiskType::Odt) {
             ExpectGoldenOdtContent(name, r.outputFile);
         } else {

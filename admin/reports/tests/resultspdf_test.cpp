@@ -277,6 +277,9 @@ TEST_P(ResultsPdfTest, GoldenEveryRunInAColumnOfItsOwn)
     for (const Word &w : words)
         golden += QStringLiteral("%1 %2 %3 %4\n").arg(w.page).arg(qRound(w.x0)).arg(qRound(w.y0)).arg(w.text);
     ExpectGolden(QStringLiteral("reports/Results-columns.txt"), golden);
+    // What the pages draw (the document's own drawer, not the line pages of
+    // the other reports): every glyph, rule and box where it stands.
+    ExpectGoldenPdfDrawing(QStringLiteral("reports/Results-columns.pdf.draw"), path);
 }
 
 VM_INSTANTIATE_ENGINES(ResultsPdfTest);

@@ -6,6 +6,7 @@
 #include "core/auditlog.h"
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
+#include "golden.h"
 #include "runtext.h"
 #include "results/runsave.h"
 #include "timeeditsession.h"
@@ -196,6 +197,25 @@ TEST_P(TimeEditDb, SingleDriverSessionAddChangeDeleteSaveCancel)
     int badCourse = 0, badRow = -1;
     EXPECT_EQ(s.saveReturn(0, QString(), &badCourse, &badRow), TimeEditSession::SaveOutcome::ZeroTime);
     EXPECT_EQ(badRow, 0);
+}
+
+// The time log beside the event as one short session leaves it, whole:
+// the load, a run added, its time changed to one with a cone and Save,
+// Return, each a line under the log's clock.
+TEST_P(TimeEditDb, GoldenTimeLogOfASession)
+{
+    driver("A", "1", "M1");
+    TimeEditSession s(context());
+    ASSERT_TRUE(s.load("A", "1"));
+    s.activated();
+    ASSERT_TRUE(s.addRun(1, "45.5"));
+    QString box;
+    s.selectRow(1, 0, &box);
+    ASSERT_TRUE(s.commitBox(1, "44.2+1", true));
+    ASSERT_EQ(s.saveReturn(0, QString()), TimeEditSession::SaveOutcome::Closed);
+    QFile f(s.logPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    test::ExpectGolden(QStringLiteral("admin/time-edit-log.TLG"), f.readAll());
 }
 
 TEST_P(TimeEditDb, PreviousAndNextWalkTheClass)

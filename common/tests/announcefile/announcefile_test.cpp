@@ -7,6 +7,7 @@
 #include "core/watchfolder.h"
 
 #include "fixtures.h"
+#include "golden.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -258,6 +259,22 @@ TEST(AnnounceFile, TheEntrantUpdateNoticeIsTheWritersAlone)
     EXPECT_EQ(st.st_mode & 07777, 0644u);
     RunNotice back;
     EXPECT_EQ(ReadAnnounceFile(folder.path() + QStringLiteral("/Update-STR-1001"), &back), AnnounceFileStatus::Ok);
+}
+
+// The notice VmAdmin's time edit (and a desk) leaves for the announcer and
+// the live program when an entrant's stored runs change, compared whole:
+// "Update", the class trimmed, no car number, the course, run, status,
+// cones and every time 0, no time stamp, the member number and the event's
+// identity, one line each with CR LF, then an empty line.
+TEST(AnnounceFileGolden, TheEntrantUpdateNotice)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(WriteEntrantUpdateFile(folder.path(), QStringLiteral(" STR "), QStringLiteral("1001"),
+                                       QStringLiteral("6f1c2a4e-93b7-4d15-a0c2-5e8f7d9b1a34")));
+    QFile f(folder.path() + QStringLiteral("/Update-STR-1001"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    vm::test::ExpectGolden(QStringLiteral("notices/Update-STR-1001"), f.readAll());
 }
 
 TEST(AnnounceFile, EveryCutOfACompleteFileIsRefused)

@@ -2,6 +2,7 @@
 // work-assignment buttons (both engines).
 #include "entrantformcontroller.h"
 #include "formtestutil.h"
+#include "golden.h"
 #include "workassignments.h"
 
 #include "core/datafile.h"
@@ -329,6 +330,24 @@ TEST_P(WorkAssignmentTest, BlankListsEntrantsWithoutAssignment)
         EXPECT_EQ(QString::fromLatin1(file.readAll()), c.text);
         EXPECT_EQ(messages_.messages, QStringList({"Done"}));
     }
+}
+
+// The file the Blank button writes, whole: one line per entrant without a
+// work assignment ("<number> <class> <first name> <last name>"), in the
+// Windows code page (the accented name one byte a letter) with its line ends.
+TEST_P(WorkAssignmentTest, GoldenBlankWorkAssignmentsFile)
+{
+    addEntrant("A", "1", "M1", "Ann", "Zed");
+    addEntrant("A", "2", "M2", QString::fromUtf8("Zoë"), "Young");
+    addEntrant("B", "4", QString(), "Cy", "Xu");
+    exec("INSERT INTO WorkDriver (Work_MemberID, Work_Position) VALUES ('M1', 'Timing')");
+    EntrantFormSetup s;
+    s.event = &db();
+    EntrantFormController f(s);
+    ASSERT_TRUE(f.writeBlankList(folder()));
+    QFile file(QDir(folder()).filePath("BlankWorkAssignments.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    test::ExpectGolden(QStringLiteral("paperwork/BlankWorkAssignments.txt"), file.readAll());
 }
 
 TEST(WorkerPositions, FileLines)

@@ -1,7 +1,9 @@
 // Golden files of the check-in label: the label printed to PDF for each
 // choice of its lines (number and name on two lines, the compact line, the
 // number alone), compared as the text laid out on the page, so a moved or cut
-// line shows. The bars themselves are decoded by the label tests.
+// line shows, and as what the page draws (each bar and line where it
+// stands, so a bar moved or widened shows too). The bars themselves are
+// decoded by the label tests.
 #include "barcodelabel.h"
 #include "golden.h"
 
@@ -41,6 +43,7 @@ TEST(CheckInLabelGolden, LinesOfEachLabelChoice)
                                       o, &error))
             << error.toStdString();
         vm::test::ExpectGoldenPdfText(QStringLiteral("checkin/label-%1.pdf.txt").arg(QLatin1String(c.golden)), pdf);
+        vm::test::ExpectGoldenPdfDrawing(QStringLiteral("checkin/label-%1.pdf.draw").arg(QLatin1String(c.golden)), pdf);
     }
 }
 
