@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QProcess>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -79,10 +80,73 @@ QByteArray CanonicalContent(const QString &xml)
     return out.left(body) + styles.join() + out.mid(to);
 }
 
+// Each page's content stream of a PDF, inflated: "page N" and its drawing
+// operators, in the order of the page tree. The PDF is read as the suite's
+// writer makes it (no object streams; a page's /Contents one stream or an
+// array of them).
+const char *const kPdfDrawing = R"(
+import re, sys, zlib
+data = open(sys.argv[1], 'rb').read()
+objs = {int(m.group(1)): m.group(2) for m in re.finditer(rb'(\d+) 0 obj(.*?)endobj', data, re.S)}
+def refs(text):
+    return [int(n) for n in re.findall(rb'(\d+) 0 R', text)]
+def pages(num):
+    body = objs[num]
+    if re.search(rb'/Type\s*/Pages\b', body):
+        kids = re.search(rb'/Kids\s*\[(.*?)\]', body, re.S)
+        return [p for k in refs(kids.group(1)) for p in pages(k)]
+    return [num]
+root = refs(re.search(rb'/Root\s+\d+ 0 R', data).group(0))[0]
+tree = refs(re.search(rb'/Pages\s+\d+ 0 R', objs[root]).group(0))[0]
+out = sys.stdout.buffer
+for i, page in enumerate(pages(tree), 1):
+    out.write(b'page %d\n' % i)
+    contents = re.search(rb'/Contents\s*(\[.*?\]|\d+ 0 R)', objs[page], re.S).group(1)
+    for c in refs(contents):
+        body = objs[c]
+        head, raw = re.split(rb'stream\r?\n', body, maxsplit=1)
+        raw = raw[:raw.rindex(b'endstream')]
+        drawn = zlib.decompressobj().decompress(raw) if b'FlateDecode' in head else raw
+        out.write(drawn.rstrip(b'\r\n') + b'\n')
+)";
+
+QByteArray PdfDrawing(const QString &path, QString *error)
+{
+    QProcess p;
+    const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                                 : QStringLiteral("python3");
+    p.start(python, {QStringLiteral("-c"), QString::fromLatin1(kPdfDrawing), path});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+        *error = QStringLiteral("cannot read the PDF's pages: ") + QString::fromUtf8(p.readAllStandardError());
+        return QByteArray();
+    }
+    return p.readAllStandardOutput();
+}
+
+// Whether "env VELMAR_REFRESH_GOLDEN=1 ctest -R golden" reaches the running
+// test: its program is GOLDEN (ctest runs it as <program>_golden with the
+// filter *Golden*) and its full name holds "Golden". Empty when it does.
+std::string UnreachedByRefresh()
+{
+    if (qEnvironmentVariable("VELMAR_GOLDEN_PROGRAM") == QLatin1String("0"))
+        return "its test program is not added with GOLDEN (velmar_add_test)";
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!test)
+        return std::string();
+    const std::string full = std::string(test->test_suite_name()) + '.' + test->name();
+    if (full.find("Golden") == std::string::npos)
+        return "the test " + full + " is not named *Golden*";
+    return std::string();
+}
+
 } // namespace
 
 void ExpectGolden(const QString &name, const QByteArray &actual)
 {
+    if (const std::string why = UnreachedByRefresh(); !why.empty()) {
+        ADD_FAILURE() << name.toStdString() << ": env VELMAR_REFRESH_GOLDEN=1 ctest -R golden would not refresh it: " << why;
+        return;
+    }
     const QString reference = QStringLiteral(VELMAR_GOLDEN_DIR "/") + name;
     if (qEnvironmentVariable("VELMAR_REFRESH_GOLDEN") == QLatin1String("1")) {
         EXPECT_TRUE(write(reference, actual)) << "cannot write " << reference.toStdString();
@@ -117,6 +181,14 @@ void ExpectGoldenPdfText(const QString &name, const QString &pdfPath)
     const QString text = pages::test::PdfText(pdfPath, &error);
     ASSERT_FALSE(text.isEmpty()) << error.toStdString();
     ExpectGolden(name, text);
+}
+
+void ExpectGoldenPdfDrawing(const QString &name, const QString &pdfPath)
+{
+    QString error;
+    const QByteArray drawing = PdfDrawing(pdfPath, &error);
+    ASSERT_FALSE(drawing.isEmpty()) << error.toStdString();
+    ExpectGolden(name, drawing);
 }
 
 void ExpectGoldenOdtContent(const QString &name, const QString &odtPath)

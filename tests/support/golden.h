@@ -5,6 +5,9 @@
 // fixture, never from the clock. After a reviewed change of an output,
 //     env VELMAR_REFRESH_GOLDEN=1 ctest -R golden
 // writes every output as its new reference (then read the change with git diff).
+// That command runs the tests named *Golden* of the programs added with
+// GOLDEN (velmar_add_test): a comparison in any other test fails, so that
+// no reference is left out of it.
 
 #include <QByteArray>
 #include <QString>
@@ -28,6 +31,12 @@ void ExpectGoldenWorkbook(const QString &name, const QString &xlsxPath);
 // -layout: each line of text where it stands across the page), so a moved
 // column shows.
 void ExpectGoldenPdfText(const QString &name, const QString &pdfPath);
+
+// A written PDF compared as what it draws: each page's content stream,
+// inflated, page by page in the document's order (the text, lines, boxes and
+// pictures with their places, fonts and colours), so a moved line, a changed
+// font or a lost border shows where the text alone would not.
+void ExpectGoldenPdfDrawing(const QString &name, const QString &pdfPath);
 
 // A written OpenDocument file compared as its content.xml (the body and its
 // automatic styles), one element a line, the styles in order of their names.
