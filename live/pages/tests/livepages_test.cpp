@@ -401,6 +401,39 @@ TEST(GoldenLivePages, ClassFilesAndStandingsPages)
     vm::test::ExpectGolden(QStringLiteral("live/raw-times-day1.html"), standingsPage(s, fixture(), false).text);
 }
 
+// The editions' class pages of the fixture, whole as written: the W3 page
+// of the Norvale chair (layout 1, the sponsor column) and of the Tarnwick
+// edition (layout 0), and the table page of the Norvale chair.
+TEST(GoldenLivePages, EditionsClassPages)
+{
+    const struct {
+        const char *golden;
+        int layout;
+        const char *format, *chair, *edition;
+        bool w3;
+    } forms[] = {
+        {"live/class-w3-norvale-left-right.php", 1, "W3", "Norvale", "", true},
+        {"live/class-w3-tarnwick-one-day.php", 0, "W3", "", "Tarnwick", true},
+        {"live/class-table-norvale.php", 4, "TABLE", "Norvale", "", false},
+    };
+    for (const auto &f : forms) {
+        SCOPED_TRACE(f.golden);
+        LiveSettings s = settings(f.layout);
+        s.classResultsFormat = QString::fromLatin1(f.format);
+        s.eventChair = QString::fromLatin1(f.chair);
+        s.editionName = QString::fromLatin1(f.edition);
+        s.w3css = f.w3;
+        s.rt60 = true;
+        s.refreshInterval = 45;
+        LiveClassData data = fixture();
+        if (f.layout == 1)
+            data.rows[0].runs = {run(1, 1, "45", "1", "0", "M1"), run(2, 2, "45", "1", "0", "M1")};
+        const ClassPage page = BuildClassPage(s, data);
+        ASSERT_TRUE(page.error.isEmpty()) << page.error.toStdString();
+        vm::test::ExpectGolden(QString::fromLatin1(f.golden), page.text);
+    }
+}
+
 // The event-wide ZDX feed of the fixture's drivers (day 1, SS's index 0.9)
 // and the class results through the shipped template, each whole as
 // written. (The feed's "-date" file holds the date in the system's own short
