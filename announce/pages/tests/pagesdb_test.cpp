@@ -382,6 +382,42 @@ TEST_P(PagesDb, GoldenStandingsStepOfATwoLaneEvent)
     }
 }
 
+// Golden files of the bracket pages filled from the shipped templates, whole
+// as written: a two-lane super challenge of three cars (bracket32.hdd), the
+// Tarnwick shootout with a bye (VelmarShootout.dll, enciphered) and the
+// match-series heat-3 page (bracket8.hdd).
+TEST_P(PagesDb, GoldenBracketPagesFromTheShippedTemplates)
+{
+    for (const char *name : {"bracket32.hdd", "VelmarShootout.dll", "bracket8.hdd"}) {
+        const QString shipped = qEnvironmentVariable("VELMAR_DATA_SOURCE") + u'/' + QLatin1String(name);
+        ASSERT_TRUE(QFile::copy(shipped, QDir(folder()).filePath(QLatin1String(name)))) << shipped.toStdString();
+    }
+    exec("INSERT INTO Challenge (ChalType, ChalPosition, ChalCarNo, ChalClass, ChalName, ChalDialIn) VALUES"
+         " ('SUPER', 1, '5', 'SS', 'Ann Lee', 9), ('SUPER', 2, '7', 'SS', 'Bo <b>Two</b>', 9.5),"
+         " ('SUPER', 3, '12', 'STS', 'Cy Three', 10),"
+         " ('SUPER1', 1, '5', 'SS', 'BYE', 0), ('SUPER1', 2, '7', 'SS', 'Bo <b>Two</b>', 9),"
+         " ('SUPER3', 2, '7', 'SS', 'Bo & Co', 9), ('SUPER3', 5, ' 12 ', 'AS', 'Ann <i>Lee</i>', 8.25)");
+    PagePublisher publisher(folder(), nullptr);
+    PageContext ctx;
+    ctx.event.family = 1;
+    PublishSettings settings;
+    settings.liveChal = true;
+    QFile twoLane(publisher.PublishChallengeBracket(db(), ctx, settings, QStringLiteral("SUPER"), 3, QString()));
+    ASSERT_TRUE(twoLane.open(QIODevice::ReadOnly));
+    vm::test::ExpectGolden(QStringLiteral("announce/SuperChallenge-bracket32.html"), twoLane.readAll());
+    settings.tarnwick = true;
+    QFile shootout(publisher.PublishChallengeBracket(db(), ctx, settings, QStringLiteral("SUPER1"), 3, QString()));
+    ASSERT_TRUE(shootout.open(QIODevice::ReadOnly));
+    vm::test::ExpectGolden(QStringLiteral("announce/Shootout-tarnwick.html"), shootout.readAll());
+    settings.tarnwick = false;
+    ctx.event.family = 5;
+    const QString file = publisher.GenerateChallengeBracket(db(), ctx, settings, QStringLiteral("SUPER3"), 5);
+    ASSERT_EQ(file, QStringLiteral("TopDog3.html"));
+    QFile heat3(QDir(folder()).filePath(file));
+    ASSERT_TRUE(heat3.open(QIODevice::ReadOnly));
+    vm::test::ExpectGolden(QStringLiteral("announce/TopDog3-bracket8.html"), heat3.readAll());
+}
+
 TEST_P(PagesDb, MatchSeriesBracketPageFromItsTemplate)
 {
     {
