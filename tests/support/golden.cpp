@@ -79,18 +79,29 @@ QByteArray CanonicalContent(const QString &xml)
     return out.left(body) + styles.join() + out.mid(to);
 }
 
+// Whether "env VELMAR_REFRESH_GOLDEN=1 ctest -R golden" reaches the running
+// test: its program is GOLDEN (ctest runs it as <program>_golden with the
+// filter *Golden*) and its full name holds "Golden". Empty when it does.
+std::string UnreachedByRefresh()
+{
+    if (qEnvironmentVariable("VELMAR_GOLDEN_PROGRAM") == QLatin1String("0"))
+        return "its test program is not added with GOLDEN (velmar_add_test)";
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!test)
+        return std::string();
+    const std::string full = std::string(test->test_suite_name()) + '.' + test->name();
+    if (full.find("Golden") == std::string::npos)
+        return "the test " + full + " is not named *Golden*";
+    return std::string();
+}
+
 } // namespace
 
 void ExpectGolden(const QString &name, const QByteArray &actual)
 {
-    // The one command that refreshes the references runs the tests named
-    // *Golden* (the ctest tests <name>_golden): a comparison in a test of
-    // another name would never be refreshed by it.
-    if (const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info()) {
-        const std::string full = std::string(test->test_suite_name()) + "." + test->name();
-        EXPECT_NE(full.find("Golden"), std::string::npos)
-            << full << " compares " << name.toStdString() << " with its golden file, but its name holds no \"Golden\", "
-            << "so env VELMAR_REFRESH_GOLDEN=1 ctest -R golden does not reach it";
+    if (const std::string why = UnreachedByRefresh(); !why.empty()) {
+        ADD_FAILURE() << name.toStdString() << ": env VELMAR_REFRESH_GOLDEN=1 ctest -R golden would not refresh it: " << why;
+        return;
     }
     const QString reference = QStringLiteral(VELMAR_GOLDEN_DIR "/") + name;
     if (qEnvironmentVariable("VELMAR_REFRESH_GOLDEN") == QLatin1String("1")) {

@@ -5,6 +5,9 @@
 // fixture, never from the clock. After a reviewed change of an output,
 //     env VELMAR_REFRESH_GOLDEN=1 ctest -R golden
 // writes every output as its new reference (then read the change with git diff).
+// That command runs the tests named *Golden* of the programs added with
+// GOLDEN (velmar_add_test): a comparison in any other test fails, so that
+// no reference is left out of it.
 
 #include <QByteArray>
 #include <QString>

@@ -263,6 +263,9 @@ TEST_F(BracketFilesTest, GoldenEightCarBonusBracketWithADecidedPairing)
     in.rows = rows_;
     in.showChalTimes = true;
     expectFiles(in, QStringLiteral("BonusChallenge.html"), QStringLiteral("bracket/bonus-8"));
+    // What the sheet's PDF draws: its boxes, lines and texts in their places.
+    vm::test::ExpectGoldenPdfDrawing(QStringLiteral("bracket/bonus-8.pdf.draw"),
+                                     dataPath(QStringLiteral("BonusChallenge.html.pdf")));
 }
 
 TEST_F(BracketFilesTest, GoldenThirtyTwoCarMatchSeriesBracketWithRunoff)

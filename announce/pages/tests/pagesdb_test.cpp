@@ -332,6 +332,92 @@ TEST_P(PagesDb, GoldenClassPageTickerAndCsv)
     vm::test::ExpectGolden(QStringLiteral("announce/STS.CSV"), csv.text);
 }
 
+// Golden files of a two-lane event's standings step after a new run of car
+// 12 on the left lane: the class page of the display's text (its best and
+// struck runs as markup), the plain run ticker, the two-lane ticker table
+// with the run's RT and 60 ft, and the super challenge qualifiers by winning margin (Bo's
+// 1.5 before Al's 0.25, Fe's unknown margin last, no junior and no driver
+// who skips the challenge), whole as written.
+TEST_P(PagesDb, GoldenStandingsStepOfATwoLaneEvent)
+{
+    driver("STS", "12", "M12", "Al", "One", 40, 0.25);
+    driver("STS", "2", "B", "Bo", "Two", 41, 1.5);
+    driver("JA", "4", "D", "Di", "Four", 43, 3.0);
+    driver("STS", "5", "E", "Ed", "Five", 44, 9.0, 1);
+    driver("lsts", "6", "F", "Fe", "Six", 45, -9999);
+    run("STS", "12", "M12", 1, 45.123, 1, 0, "45.123");
+    exec("UPDATE CombTimes SET CT_RT = 0.512, CT_60FT = 2.104");
+    PagePublisher publisher(folder(), nullptr, [](const QString &) {});
+    announceRun(publisher);
+    publisher.record.course = 1; // the left lane
+    PageContext ctx;
+    ctx.event.family = 1;
+    ctx.event.runsPerCourse = 3;
+    ctx.event.name = QStringLiteral("Friday Drags");
+    ctx.event.date = QStringLiteral("06/01/2024");
+    ctx.now = QDateTime(QDate(2024, 6, 1), QTime(14, 5, 9));
+    PublishSettings settings;
+    settings.ftpOn = true;
+    settings.ftpSite = QStringLiteral("127.0.0.1:1"); // the qualifiers go with an upload (no queue: none is sent)
+    PagePublisher::StandingsStep step;
+    step.classDes = QStringLiteral("STS");
+    step.reason = 2;
+    step.count = 3;
+    step.standingsText = QStringLiteral("\r\n 1  12 Al One     ") + BoldRunMark(QStringLiteral("45.123"))
+        + QStringLiteral("  ") + StruckRunMark(QStringLiteral("47.000")) + QStringLiteral("\r\n");
+    QString error;
+    ASSERT_TRUE(publisher.PublishStandingsPages(db(), ctx, settings, step, &error)) << error.toStdString();
+    const struct {
+        const char *file, *golden;
+    } pages[] = {
+        {"STS.html", "announce/STS-standings.html"},
+        {"RunTicker.html", "announce/RunTicker.html"},
+        {"RunTickerTable.html", "announce/RunTickerTable-twolane.html"},
+        {"SuperChalQual.html", "announce/SuperChalQual.html"},
+    };
+    for (const auto &page : pages) {
+        QFile f(QDir(publisher.webFolder()).filePath(QLatin1String(page.file)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << page.file;
+        vm::test::ExpectGolden(QLatin1String(page.golden), f.readAll());
+    }
+}
+
+// Golden files of the bracket pages filled from the shipped templates, whole
+// as written: a two-lane super challenge of three cars (bracket32.hdd), the
+// Tarnwick shootout with a bye (VelmarShootout.dll, enciphered) and the
+// match-series heat-3 page (bracket8.hdd).
+TEST_P(PagesDb, GoldenBracketPagesFromTheShippedTemplates)
+{
+    for (const char *name : {"bracket32.hdd", "VelmarShootout.dll", "bracket8.hdd"}) {
+        const QString shipped = qEnvironmentVariable("VELMAR_DATA_SOURCE") + u'/' + QLatin1String(name);
+        ASSERT_TRUE(QFile::copy(shipped, QDir(folder()).filePath(QLatin1String(name)))) << shipped.toStdString();
+    }
+    exec("INSERT INTO Challenge (ChalType, ChalPosition, ChalCarNo, ChalClass, ChalName, ChalDialIn) VALUES"
+         " ('SUPER', 1, '5', 'SS', 'Ann Lee', 9), ('SUPER', 2, '7', 'SS', 'Bo <b>Two</b>', 9.5),"
+         " ('SUPER', 3, '12', 'STS', 'Cy Three', 10),"
+         " ('SUPER1', 1, '5', 'SS', 'BYE', 0), ('SUPER1', 2, '7', 'SS', 'Bo <b>Two</b>', 9),"
+         " ('SUPER3', 2, '7', 'SS', 'Bo & Co', 9), ('SUPER3', 5, ' 12 ', 'AS', 'Ann <i>Lee</i>', 8.25)");
+    PagePublisher publisher(folder(), nullptr);
+    PageContext ctx;
+    ctx.event.family = 1;
+    PublishSettings settings;
+    settings.liveChal = true;
+    QFile twoLane(publisher.PublishChallengeBracket(db(), ctx, settings, QStringLiteral("SUPER"), 3, QString()));
+    ASSERT_TRUE(twoLane.open(QIODevice::ReadOnly));
+    vm::test::ExpectGolden(QStringLiteral("announce/SuperChallenge-bracket32.html"), twoLane.readAll());
+    settings.tarnwick = true;
+    QFile shootout(publisher.PublishChallengeBracket(db(), ctx, settings, QStringLiteral("SUPER1"), 3, QString()));
+    ASSERT_TRUE(shootout.open(QIODevice::ReadOnly));
+    vm::test::ExpectGolden(QStringLiteral("announce/Shootout-tarnwick.html"), shootout.readAll());
+    settings.tarnwick = false;
+    ctx.event.family = 5;
+    const QString file = publisher.GenerateChallengeBracket(db(), ctx, settings, QStringLiteral("SUPER3"), 5);
+    ASSERT_EQ(file, QStringLiteral("TopDog3.html"));
+    QFile heat3(QDir(folder()).filePath(file));
+    ASSERT_TRUE(heat3.open(QIODevice::ReadOnly));
+    vm::test::ExpectGolden(QStringLiteral("announce/TopDog3-bracket8.html"), heat3.readAll());
+}
+
 TEST_P(PagesDb, MatchSeriesBracketPageFromItsTemplate)
 {
     {

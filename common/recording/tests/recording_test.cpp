@@ -11,6 +11,7 @@
 #include "core/datafolder.h"
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
+#include "golden.h"
 #include "plants.h"
 #include "timerlink/desksettings.h"
 
@@ -907,6 +908,37 @@ TEST_P(RecordingTest, AuditLogFollowsTheFileAtItsName)
     ASSERT_TRUE(log.write(QStringLiteral("FIVE")));
     EXPECT_EQ(contents(), QByteArray("10/04/25 14:03:27 - THREE\r\n10/04/25 14:03:27 - FOUR\r\n"
                                      "10/04/25 14:03:27 - FIVE\r\n"));
+}
+
+// What a timed run leaves for the officials and the peers: the desk's audit
+// log, plain (setting 888) for car 12 and enciphered for car 7, and car 12's
+// run notice for the announcer and live programs (its event key, which
+// names the test's own event, read as "<event key>"); each whole.
+TEST_P(RecordingTest, GoldenAuditLogAndRunNoticeOfTimedRuns)
+{
+    DeskAuditLog log;
+    log.setClock([] { return QDateTime(QDate(2026, 7, 4), QTime(13, 5, 9)); });
+    log.setEventName(event().name());
+    log.setDebugSetting(kPlainAuditLogSetting);
+    RunRecorder recorder(db(), ev_, settings_, list_, &log);
+    recorder.setClock([] { return QDateTime(QDate(2026, 7, 4), QTime(13, 5, 9)); });
+    const int row = recorder.addCar(QStringLiteral("12"), QStringLiteral("STR"));
+    list_.setCell(row, Penalty, QStringLiteral("+2"));
+    ASSERT_EQ(recorder.JACTimer(QStringLiteral("44.5")), Intake::Stored) << recorder.lastError().toStdString();
+    auto bytesOf = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    };
+    const QByteArray plain = bytesOf(DeskAuditLogPath(event().name(), kPlainAuditLogSetting));
+    test::ExpectGolden(QStringLiteral("entry/audit-log.NLG"), plain);
+    QByteArray notice = announceFile(QStringLiteral("STR12.1"));
+    notice.replace(NoticeEventKey(db()).toLatin1(), "<event key>");
+    test::ExpectGolden(QStringLiteral("entry/run-notice-STR12.1"), notice);
+
+    log.setDebugSetting(0);
+    recorder.addCar(QStringLiteral("7"), QStringLiteral("STR"));
+    ASSERT_EQ(recorder.JACTimer(QStringLiteral("46.25")), Intake::Stored) << recorder.lastError().toStdString();
+    test::ExpectGolden(QStringLiteral("entry/audit-log.ELG"), bytesOf(DeskAuditLogPath(event().name(), 0)));
 }
 
 VM_INSTANTIATE_ENGINES(RecordingTest);

@@ -1,6 +1,7 @@
 // The desk's profile keys, defaults, bad lines and write-back.
 #include "timerlink/deskprofile.h"
 #include "timerlink/desksettings.h"
+#include "golden.h"
 
 #include "core/messages.h"
 #include "core/profile.h"
@@ -88,6 +89,22 @@ TEST(DeskSettings, WriteBackKeepsOtherLinesAndNeverStoresDefaultsOverBadLines)
     // A changed setting of a bad line is written.
     s.treeDisplayPort = "4";
     EXPECT_TRUE(WriteTimerConfigText(text, s, parsed).contains("TreeDisplayPort=4\r\n"));
+}
+
+// VmEntry's profile as the desk writes it back: a comment line and a line
+// of another program kept, every key in its order with the settings of a RA
+// desk (the rest their defaults), then the Map and Bump lines read at
+// start-up; compared whole.
+TEST(GoldenDeskProfile, WrittenBackWithMapAndBumpLists)
+{
+    const QString text = "'club desk\r\nOther=1\r\nMap=AS-BS\r\nTimerType=RA\r\nBump=12-112\r\nMap=CS-DS\r\n";
+    DeskSettings s;
+    const auto parsed = ParseTimerConfig(text, s);
+    ASSERT_TRUE(parsed.badLines.isEmpty());
+    s.baudRate = 19200;
+    s.printTimeSlip = true;
+    s.timeSlipFontSize = 12;
+    vm::test::ExpectGolden(QStringLiteral("entry/VmEntry.ECF.txt"), WriteTimerConfigText(text, s, parsed));
 }
 
 TEST(DeskSettings, ProfileFileRoundTripAndUnreadableFileIsNotReplaced)

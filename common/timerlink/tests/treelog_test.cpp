@@ -1,6 +1,9 @@
 // The tree log in each desk's form: where it lies beside the event and the
-// line an entry writes.
+// line an entry writes; the one-car desk's log compared whole with its
+// golden file (the two-lane one's is VmKas's, twolane/engine/tests).
 #include "timerlink/treelog.h"
+
+#include "golden.h"
 
 #include "core/textcipher.h"
 
@@ -61,6 +64,19 @@ TEST(TreeLogForms, EntryLineOfEachDesk)
 
     // Without a path nothing is written.
     EXPECT_FALSE(TreeLogWriter(OneCarTreeLogForm()).LogTree(QStringLiteral("dropped")));
+}
+
+// VmEntry's tree log of a start and two finishes, whole as written.
+TEST(GoldenTreeLog, OneCarDeskLog)
+{
+    QTemporaryDir dir;
+    const QDateTime at(QDate(2025, 6, 14), QTime(13, 5, 9, 374));
+    TreeLogWriter log(OneCarTreeLogForm(), dir.filePath(QStringLiteral("Spring.TRE")), [&] { return at; });
+    for (const char *line : {"S 0.000", "L 45.123", "R 46.500"})
+        ASSERT_TRUE(log.LogTree(QLatin1String(line)));
+    QFile f(log.path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    vm::test::ExpectGolden(QStringLiteral("entry/tree-log.TRE"), f.readAll());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // reads back what it sent, Reset WebSite leaves fresh heat pages and removes
 // the old ones, Update ALL never loses a fresh class page to its own
 // deletion, and names that are not plain file names never reach the server.
+// The pages Reset WebSite writes are compared whole with golden files.
 
 #include "sitecommands.h"
 #include "transport.h"
@@ -11,6 +12,7 @@
 #include "db/stores/classes/classstore.h"
 #include "db/stores/driver/driverstore.h"
 #include "fixtures.h"
+#include "golden.h"
 #include "localservers.h"
 #include "sitetestutil.h"
 #include "net/ftpclient.h"
@@ -222,6 +224,29 @@ TEST_P(SiteCommandsTest, ResetWebSite)
     EXPECT_TRUE(lines_.filter(QStringLiteral("failed")).isEmpty()) << lines_.join(u'\n').toStdString();
     EXPECT_EQ(messages_.messages, QStringList({QStringLiteral("Clear and Reset WebSite"),
                                                QStringLiteral("Clear and Reset WebSite")}));
+}
+
+// The pages Reset WebSite writes for an event of four run heats (S1 and M1
+// in heat 1, none in heat 3) and three work heats: the event's name and
+// date, the empty ticker table and current heat, the heat order page and a
+// heat's class list; each whole as written.
+TEST_P(SiteCommandsTest, GoldenResetWebSitePages)
+{
+    db::ClassStore classes(db());
+    const std::vector<db::HeatAssignment> heats = {{"S1", 1, 1}, {"S2", 2, 3}, {"P1", 4, 1}, {"M1", 1, 0}};
+    ASSERT_TRUE(classes.writeHeats(heats).committed());
+    messages_.answers = {Answer::Yes};
+    ASSERT_TRUE(commands_->ResetWebSite(false, true));
+    ASSERT_TRUE(settle());
+    const struct {
+        const char *file, *golden;
+    } pages[] = {
+        {"eventName.html", "live/reset-eventName.html"},   {"RunTickerTable.php", "live/reset-RunTickerTable.php"},
+        {"currentHeat.php", "live/reset-currentHeat.php"}, {"runOrder.php", "live/reset-runOrder.php"},
+        {"Heat1RunOrder.html", "live/reset-Heat1RunOrder.html"},
+    };
+    for (const auto &page : pages)
+        test::ExpectGolden(QLatin1String(page.golden), readAll(webFolder() + u'/' + QLatin1String(page.file)));
 }
 
 // Update ALL asks with the count of classes that have entrants, deletes and

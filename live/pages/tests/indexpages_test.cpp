@@ -1,7 +1,9 @@
 // The event-wide standings pages from ranked rows: which pages a publish
 // rebuilds, the emphasis and time cells, the editions' file names, titles
 // and columns, the Tarnwick bold and red rules, the statistics' limits, the
-// JSON feed, and the pages as Chromium shows them with a hostile name.
+// JSON feed, the pages as Chromium shows them with a hostile name, and the
+// editions' pages compared whole with golden files.
+#include "golden.h"
 #include "indexpages.h"
 #include "pagetestsupport.h"
 #include "publishresults.h"
@@ -194,6 +196,49 @@ TEST(LiveIndexPages, EditionsNameTheFilesTitlesAndColumns)
         EXPECT_EQ(page.fileName, c.file);
         for (const QString &t : c.present)
             EXPECT_TRUE(page.text.contains(t)) << t.toStdString();
+    }
+}
+
+// The editions' forms of the event-wide pages, whole as written, for two
+// SS entrants (Ann 44.000 ahead of Bob 45.000): the ZDX index page of the
+// Farholt chair (day 2), the QXB chair (day 1, with the sponsor column) and
+// the MIRB edition (overall); the raw-time page of the Tarnwick edition
+// (day 2) and its multi-course "Overall.html" (layout 9, heat 4).
+TEST(GoldenLiveIndexPages, EachEditionsZdxAndRawPages)
+{
+    const std::vector<db::LiveStandingRow> rows{entrant("7", "SS", "Ann", 44.0), entrant("12", "SS", "Bob", 45.0)};
+    const struct {
+        const char *golden, *chair, *edition, *day;
+        bool sponsor;
+    } zdx[] = {
+        {"live/zdx-index-farholt-day2.html", "Farholt", "", "DAY2", false},
+        {"live/zdx-index-qxb-day1.html", "QXB", "", "DAY1", true},
+        {"live/zdx-index-mirb-overall.html", "", "MIRB", "OVERALL", false},
+    };
+    for (const auto &c : zdx) {
+        SCOPED_TRACE(c.golden);
+        LiveSettings s = indexSettings(4);
+        s.eventChair = QString::fromLatin1(c.chair);
+        s.editionName = QString::fromLatin1(c.edition);
+        s.showSponsor = c.sponsor;
+        vm::test::ExpectGolden(QLatin1String(c.golden), BuildZdxIndexPage(s, rows, QLatin1String(c.day), "", QString(), 2).text);
+    }
+    const struct {
+        const char *golden;
+        int layout;
+        const char *heat;
+    } raw[] = {
+        {"live/raw-times-tarnwick-day2.html", 4, ""},
+        {"live/overall-tarnwick-layout9-heat4.html", 9, "4"},
+    };
+    for (const auto &c : raw) {
+        SCOPED_TRACE(c.golden);
+        LiveSettings s = indexSettings(c.layout);
+        s.editionName = QStringLiteral("Tarnwick");
+        RawPageFacts facts;
+        facts.numCourses = 2;
+        vm::test::ExpectGolden(QLatin1String(c.golden),
+                               BuildRawTimePage(s, rows, "DAY2", QLatin1String(c.heat), QString(), facts).text);
     }
 }
 

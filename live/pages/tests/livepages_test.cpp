@@ -3,10 +3,12 @@
 // texts per form), a hostile driver name shown as text in each form, and the
 // choice and file names of the class file.
 #include "classpublish.h"
+#include "fixtures.h"
 #include "golden.h"
 #include "indexpages.h"
 #include "livepage.h"
 #include "pagetestsupport.h"
+#include "templatepage.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +88,7 @@ LiveClassData fixture()
 
 // The fixture's drivers ranked event-wide on the ZDX index page (SS's index
 // 0.9) or the raw-time page, of day 1 on two courses.
-StandingsPage standingsPage(const LiveSettings &s, const LiveClassData &data, bool zdx)
+std::vector<db::LiveStandingRow> standingRows(const LiveClassData &data, bool zdx)
 {
     std::vector<db::LiveStandingRow> rows;
     for (const LiveClassRow &d : data.rows) {
@@ -103,6 +105,12 @@ StandingsPage standingsPage(const LiveSettings &s, const LiveClassData &data, bo
         r.rankTime = zdx ? d.bestCombTime * 0.9 : d.bestCombTime;
         rows.push_back(r);
     }
+    return rows;
+}
+
+StandingsPage standingsPage(const LiveSettings &s, const LiveClassData &data, bool zdx)
+{
+    const std::vector<db::LiveStandingRow> rows = standingRows(data, zdx);
     RawPageFacts facts;
     facts.numCourses = 2;
     return zdx ? BuildZdxIndexPage(s, rows, "DAY1", "", "8", 2) : BuildRawTimePage(s, rows, "DAY1", "", "", facts);
@@ -391,6 +399,68 @@ TEST(GoldenLivePages, ClassFilesAndStandingsPages)
     s.w3css = true;
     vm::test::ExpectGolden(QStringLiteral("live/zdx-index-day1.html"), standingsPage(s, fixture(), true).text);
     vm::test::ExpectGolden(QStringLiteral("live/raw-times-day1.html"), standingsPage(s, fixture(), false).text);
+}
+
+// The editions' class pages of the fixture, whole as written: the W3 page
+// of the Norvale chair (layout 1, the sponsor column) and of the Tarnwick
+// edition (layout 0), and the table page of the Norvale chair.
+TEST(GoldenLivePages, EditionsClassPages)
+{
+    const struct {
+        const char *golden;
+        int layout;
+        const char *format, *chair, *edition;
+        bool w3;
+    } forms[] = {
+        {"live/class-w3-norvale-left-right.php", 1, "W3", "Norvale", "", true},
+        {"live/class-w3-tarnwick-one-day.php", 0, "W3", "", "Tarnwick", true},
+        {"live/class-table-norvale.php", 4, "TABLE", "Norvale", "", false},
+    };
+    for (const auto &f : forms) {
+        SCOPED_TRACE(f.golden);
+        LiveSettings s = settings(f.layout);
+        s.classResultsFormat = QString::fromLatin1(f.format);
+        s.eventChair = QString::fromLatin1(f.chair);
+        s.editionName = QString::fromLatin1(f.edition);
+        s.w3css = f.w3;
+        s.rt60 = true;
+        s.refreshInterval = 45;
+        LiveClassData data = fixture();
+        if (f.layout == 1)
+            data.rows[0].runs = {run(1, 1, "45", "1", "0", "M1"), run(2, 2, "45", "1", "0", "M1")};
+        const ClassPage page = BuildClassPage(s, data);
+        ASSERT_TRUE(page.error.isEmpty()) << page.error.toStdString();
+        vm::test::ExpectGolden(QString::fromLatin1(f.golden), page.text);
+    }
+}
+
+// The event-wide ZDX feed of the fixture's drivers (day 1, SS's index 0.9)
+// and the class results through the shipped template, each whole as
+// written. (The feed's "-date" file holds the date in the system's own short
+// form, which differs from one machine to another: no golden file.)
+TEST(GoldenLivePages, ZdxFeedAndTemplateResultsPage)
+{
+    LiveSettings s = settings(4);
+    s.w3css = true;
+    const StandingsPage feed = BuildZdxIndexFeed(s, standingRows(fixture(), true), "DAY1", "");
+    ASSERT_FALSE(feed.fileName.isEmpty());
+    vm::test::ExpectGolden(QStringLiteral("live/zdx-feed-day1.json"), feed.text);
+
+    const QString templ =
+        LoadResultsTemplate(QDir(vm::test::baseFilesFolder()).filePath(QLatin1String(kResultsTemplateFile)));
+    ASSERT_FALSE(templ.isEmpty());
+    LiveSettings t = settings(4);
+    t.classResultsFormat = QStringLiteral("TABLE");
+    t.clubName = QStringLiteral("Harbour Club");
+    // Five entrants of SS registered (two trophies), two with times.
+    LiveClassData data = fixture();
+    data.classCounts = {{QStringLiteral("SS"), 5}};
+    data.classNames = {{QStringLiteral("SS"), QStringLiteral("Super Street")}};
+    data.totalRegistered = 5;
+    data.withTimes = 2;
+    const QString page = BuildTemplateResultsPage(t, data, templ);
+    EXPECT_TRUE(page.contains(QStringLiteral("SS - Super Street - Entries:5 Trophies:2</TH>"))) << page.toStdString();
+    vm::test::ExpectGolden(QStringLiteral("live/template-results.php"), page);
 }
 
 // A car with more runs than the runs per course: each run in a column of

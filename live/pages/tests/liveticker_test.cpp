@@ -240,6 +240,29 @@ TEST(GoldenLiveRunTicker, EachFormAfterThreeRuns)
     }
 }
 
+// The W3 ticker of the Farholt chair (the class's last letter dropped: "SSA"
+// shows as "SS") after two runs, and the current-heat page; each whole.
+TEST(GoldenLiveRunTicker, FarholtTickerAndCurrentHeatPage)
+{
+    LiveSettings s;
+    s.layout = 0;
+    s.runTickerBorder = true;
+    s.eventChair = QStringLiteral("Farholt");
+    s.liveCurrentHeat = true;
+    QTemporaryDir dir;
+    for (int n = 1; n <= 2; ++n) {
+        RunNotice r = tickerRun(n);
+        r.classDes = QStringLiteral("SSA");
+        ASSERT_TRUE(WriteRunTickerPage(s, r, QStringLiteral("Bea"), std::nullopt, dir.path(), nullptr));
+    }
+    const QString ticker = readAll(dir.filePath(kRunTickerTableFile));
+    EXPECT_TRUE(ticker.contains(QStringLiteral("12 SS"))) << ticker.toStdString();
+    EXPECT_FALSE(ticker.contains(QStringLiteral("SSA")));
+    vm::test::ExpectGolden(QStringLiteral("live/runticker-w3-farholt.php"), ticker);
+    ASSERT_TRUE(WriteCurrentHeatPage(s, QStringLiteral("2"), dir.path(), nullptr));
+    vm::test::ExpectGolden(QStringLiteral("live/currentHeat.php"), readAll(dir.filePath(kCurrentHeatFile)));
+}
+
 // The heads of both table forms: the first column (the time stamp) and the
 // fifth (the time) are both headed TIME, as the site's pages take them.
 TEST(LiveRunTicker, TableHeadsOfBothForms)

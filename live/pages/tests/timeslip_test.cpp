@@ -1,5 +1,7 @@
 // The time slip of a car: lanes paired by index, its file name in the one
-// safe form, and the page in headless Chromium with a hostile name as text.
+// safe form, the page in headless Chromium with a hostile name as text, and
+// the written page compared whole with its golden file.
+#include "golden.h"
 #include "livepage.h"
 #include "pagetestsupport.h"
 #include "timeslip.h"
@@ -103,6 +105,24 @@ TEST(LiveTimeslip, PageLinesAsPublished)
         << page.toStdString();
     EXPECT_TRUE(page.endsWith(" </TR>\r\n</body>\r\n")) << page.toStdString();
     EXPECT_FALSE(page.contains("</html>"));
+}
+
+// The written page of car 12 SS: two left runs and one right run, so the
+// second row's right lane is blank; compared whole.
+TEST(GoldenLiveTimeslip, PageOfTwoLeftRunsAndOneRight)
+{
+    LiveSettings s;
+    s.layout = 1;
+    s.cssLocal = true;
+    s.eventName = QStringLiteral("Friday Drags");
+    s.eventDate = QStringLiteral("06/01/2024");
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("timeslip");
+    ASSERT_TRUE(WriteTimeslipPage(s, "12", "SS", "Ann Lee", {slip(1, 1, "10.100"), slip(2, 2, "11.200"), slip(1, 3, "10.050")},
+                                  folder, nullptr));
+    QFile page(folder + "/12SS.html");
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    vm::test::ExpectGolden(QStringLiteral("live/timeslip-12SS.html"), page.readAll());
 }
 
 // Under umask 000 the web and timeslip folders and the pages in them are

@@ -2,7 +2,9 @@
 // noise around a valid entry leaves no second line or field, and whatever
 // stands at the drop file's name that is not a plain file of this user (a
 // link, a file with a second name, a folder) is refused and left as it was.
+// The drop file of each form is compared whole with its golden file.
 #include "dropsend.h"
+#include "golden.h"
 #include "timersender.h"
 #include "noise.h"
 
@@ -74,6 +76,31 @@ TEST(DropLines, OnlyWhatTheReadersTakeIsWritten)
             EXPECT_FALSE(QFileInfo::exists(path));
             EXPECT_FALSE(r.status.isEmpty());
         }
+    }
+}
+
+// Each form's drop file as VmTimer writes it: a typed time at the default
+// name, a timer line at a side's name, and the two-car form (the cars
+// trimmed, "<left>,<right>|<timer line>"); one line ended by CR LF.
+TEST(GoldenDropFiles, EachFormAsWritten)
+{
+    const struct {
+        TimerEntry entry;
+        const char *file, *golden;
+    } forms[] = {
+        {{DropForm::Time, QStringLiteral(" 45.123 "), {}, {}, {}}, "timeSend.xxx", "timer/drop-time.xxx"},
+        {{DropForm::TimerLine, QStringLiteral("B046123"), {}, {}, QStringLiteral("2")}, "timeSend2.xxx",
+         "timer/drop-timer-line.xxx"},
+        {{DropForm::TwoCars, QStringLiteral("300500 00600"), QStringLiteral(" 12STS "), QStringLiteral("7GS"), {}},
+         "timeSend.xxx", "timer/drop-two-cars.xxx"},
+    };
+    QTemporaryDir dir;
+    const TimerSender sender(dir.path());
+    for (const auto &f : forms) {
+        SCOPED_TRACE(f.golden);
+        QFile::remove(QDir(dir.path()).filePath(QLatin1String(f.file)));
+        ASSERT_TRUE(sender.send(f.entry).sent);
+        vm::test::ExpectGolden(QLatin1String(f.golden), readAll(QDir(dir.path()).filePath(QLatin1String(f.file))));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/profile.h"
 #include "fixtures.h"
+#include "golden.h"
 
 #include <QFile>
 
@@ -137,6 +138,23 @@ TEST(KasSettingsWrite, SaveKeepsOtherLinesAndRoundTrips)
     EXPECT_EQ(back, s);
     // Written again unchanged, the text stays the same.
     EXPECT_EQ(SaveSettingsText(after, back), after);
+}
+
+// VmKas's profile as Save writes it: the lines of the file it was read from
+// kept, then every setting of a FarmTek desk (the rest their defaults);
+// compared whole.
+TEST(GoldenKasProfile, SavedOverAProfileWithMapLines)
+{
+    KasSettings s;
+    s.timerType = KasTimerType::FarmTek;
+    s.lineEnd = TimerLineEnd(s.timerType);
+    s.timerPort1 = QStringLiteral("COM3");
+    s.maxRuns = 9;
+    s.minRunTime = QStringLiteral("12.5");
+    s.printTimeSlips = true;
+    s.timeSlipWebAddress = QStringLiteral("www.example.org");
+    vm::test::ExpectGolden(QStringLiteral("twolane/VmKas.ECF.txt"),
+                           SaveSettingsText(QStringLiteral("Map=A-B\r\nEdition=Club\r\n"), s));
 }
 
 class KasProfileFile : public vm::test::TempDataFolder {};

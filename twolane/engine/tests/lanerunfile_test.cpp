@@ -1,9 +1,11 @@
 // The lane run file: the run line of a pair, byte for byte, the enciphered
-// form, and the DAT list and replay lines built from it.
+// form, and the DAT list and replay lines built from it; the run file, its
+// DAT list and the tree log as written, compared whole with golden files.
 #include "engine/tests/panecaptions.h"
 #include "qtprint.h"
 #include "engine/kastreelog.h"
 #include "engine/lanerunfile.h"
+#include "golden.h"
 #include "plants.h"
 
 #include "core/textcipher.h"
@@ -131,6 +133,47 @@ TEST(LaneRunFile, DatListAndReplayLines)
     EXPECT_EQ(ReplayDoubleClick(row, false, false, false).lines, QStringList{ReplayFinishLine(row, false)});
     // Lines with fewer than ten fields are skipped.
     EXPECT_TRUE(DatListRows({QStringLiteral("a,b"), r}).isEmpty());
+}
+
+// The files of a pair: the plain run file (both lanes' lines), the
+// enciphered one, the DAT list rows the replay window saves as kas.log, and
+// the tree log of two entries; each whole, the enciphered ones as their
+// bytes (and read back to the lines they hold).
+TEST(GoldenLaneLogs, RunFilesDatListAndTreeLogOfAPair)
+{
+    QTemporaryDir dir;
+    const QString plain = dir.filePath(QStringLiteral("Spring.DAT")), ciphered = dir.filePath(QStringLiteral("Spring.edt"));
+    const QString l = LaneRunLine(leftPane(), 0, kStamp, {}), r = LaneRunLine(rightPane(), 1, kStamp, {});
+    for (const QString &path : {plain, ciphered}) {
+        ASSERT_TRUE(AppendRunLine(path, l, path == plain));
+        ASSERT_TRUE(AppendRunLine(path, r, path == plain));
+    }
+    auto bytesOf = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    vm::test::ExpectGolden(QStringLiteral("twolane/lane-runs.DAT"), bytesOf(plain));
+    const QByteArray runs = bytesOf(ciphered);
+    ASSERT_EQ(runs.size(), l.size() + 2 + r.size() + 2);
+    EXPECT_EQ(vm::DecipherBytes(runs.left(l.size())), l.toLatin1());
+    EXPECT_EQ(vm::DecipherBytes(runs.mid(l.size() + 2, r.size())), r.toLatin1());
+    vm::test::ExpectGolden(QStringLiteral("twolane/lane-runs.edt"), runs);
+
+    QString rows;
+    for (const QString &row : DatListRows({l, r}))
+        rows += row + QStringLiteral("\r\n");
+    vm::test::ExpectGolden(QStringLiteral("twolane/kas.log"), rows.toLatin1());
+
+    const QDateTime at(QDate(2025, 6, 14), QTime(13, 5, 9, 374));
+    TreeLog log(dir.filePath(QStringLiteral("Spring.elg")), [&] { return at; });
+    ASSERT_TRUE(log.LogTree(QStringLiteral("Tree armed")));
+    ASSERT_TRUE(log.LogTree(QStringLiteral("Green both lanes")));
+    const QByteArray tree = bytesOf(log.path());
+    const QByteArray one = "06/14/2025 13:05:09.37 Tree armed", two = "06/14/2025 13:05:09.37 Green both lanes";
+    ASSERT_EQ(tree.size(), one.size() + 2 + two.size() + 2);
+    EXPECT_EQ(vm::DecipherBytes(tree.left(one.size())), one);
+    EXPECT_EQ(vm::DecipherBytes(tree.mid(one.size() + 2, two.size())), two);
+    vm::test::ExpectGolden(QStringLiteral("twolane/tree-log.elg"), tree);
 }
 
 // The run file (<event>.edt) and the tree log (<event>.elg) beside an event

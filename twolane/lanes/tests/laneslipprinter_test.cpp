@@ -1,11 +1,13 @@
 // After a finish of both lanes the desk prints the time slip of the two
 // finishing panes (read back from a PDF with pdftotext) and writes each
-// car's live-timing page in the data folder's "timeslip".
+// car's live-timing page in the data folder's "timeslip"; the printed slip
+// compared whole with its golden files (the text and what it draws).
 #include "lanes/laneslipprinter.h"
 #include "lanes/xlconnect.h"
 
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
+#include "golden.h"
 
 #include <QFile>
 #include <QPrinter>
@@ -96,6 +98,27 @@ TEST_P(LaneSlipTest, FinishPrintsTheSlipAndWritesBothPages)
         EXPECT_TRUE(html.contains("<TR><TD><b>Friday Drags</b></TD></TR>")) << page;
         EXPECT_TRUE(html.contains(page[9] == '1' ? ">16.111</TD>" : ">22.222</TD>")) << page << html.constData();
     }
+}
+
+// The slip of the pair above, 16.111 (RT 0.511) left and 22.222 (RT 0.520)
+// right, neither a red light, with the web address below: printed whole.
+TEST_P(LaneSlipTest, GoldenSlipOfAPairPrinted)
+{
+    XLConnect window(*desk_);
+    const QString pdf = dataPath(QStringLiteral("slip.pdf"));
+    window.slipPrinter().setPrinterFactory([&] {
+        auto p = std::make_unique<QPrinter>();
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(pdf);
+        return p;
+    });
+    window.slipPrinter().setClock([] { return QDateTime(QDate(2026, 5, 2), QTime(21, 7, 5)); });
+    desk_->settings().printTimeSlips = true;
+    desk_->settings().timeSlipWebAddress = QStringLiteral("www.example.org");
+    raceAPair();
+    ASSERT_TRUE(QFile::exists(pdf));
+    test::ExpectGoldenPdfText(QStringLiteral("twolane/time-slip-pair.pdf.txt"), pdf);
+    test::ExpectGoldenPdfDrawing(QStringLiteral("twolane/time-slip-pair.pdf.draw"), pdf);
 }
 
 TEST_P(LaneSlipTest, NothingPrintedOrWrittenWithTheSettingsOff)

@@ -1,6 +1,8 @@
 // Time slips: the shown time of a row, the plain slip, and a template slip
-// of a coned run printed to PDF and read back with pdftotext.
+// of a coned run printed to PDF and read back with pdftotext; the printed
+// slip compared whole with its golden files (the text and what it draws).
 #include "deskfixture.h"
+#include "golden.h"
 
 #include "desk/commands/timeslip.h"
 
@@ -77,6 +79,36 @@ TEST_P(TimeSlipTest, TemplateSlipOfAConedRunIsPrinted)
     for (const char *want : {"Spring Sprint", "05/02/2026", "Ann Lee12", "Car 12 STR", "Run 1", "Raw 45.123",
                              "Cones 2", "Final 49.123", "05/02/26 10:00 AM"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(want))) << want << "\n" << text.toStdString();
+}
+
+// The shipped template's slip of car 12's first run, 45.123 with two cones
+// of 2 s: every line of the template in its order (the stored corrected
+// time with its cones in parentheses), then the printed slip whole as its
+// golden text and drawing.
+TEST_P(TimeSlipTest, GoldenTemplateSlipPrinted)
+{
+    const QString shipped = qEnvironmentVariable("VELMAR_DATA_SOURCE") + QStringLiteral("/TimeSlip.dll");
+    ASSERT_TRUE(QFile::copy(shipped, DataFolder::filePath(QStringLiteral("TimeSlip.dll")))) << shipped.toStdString();
+    const int row = addCar("12");
+    list_.setCell(row, Penalty, QStringLiteral("+2"));
+    ASSERT_EQ(recorder_->JACTimer(QStringLiteral("45.123")), Intake::Stored);
+    SlipRequest req{QStringLiteral("Ann Lee12"), QStringLiteral("12"), QStringLiteral("STR"), QString(), 1};
+    EXPECT_EQ(slips_->slipText(req).toStdString(), std::string("Spring Sprint\r\n05/02/2026\r\nAnn Lee12 \r\nCar 12 STR \r\n"
+                                                    "Run 1\r\nRaw 45.123\r\nCones 2\r\nFinal 49.123(2)\r\n"
+                                                    "05/02/26 10:00 AM\r\n"));
+    ASSERT_TRUE(slips_->printFinishRow(list_, row));
+    test::ExpectGoldenPdfText(QStringLiteral("entry/time-slip-template.pdf.txt"), pdf_);
+    test::ExpectGoldenPdfDrawing(QStringLiteral("entry/time-slip-template.pdf.draw"), pdf_);
+}
+
+// Without a template the slip is the plain one (the name, the number and
+// class, the shown time), printed through the same drawer: its text whole.
+TEST_P(TimeSlipTest, GoldenPlainSlipPrinted)
+{
+    SlipRequest req{QStringLiteral("Ann Lee12"), QStringLiteral("12"), QStringLiteral("STR"), QStringLiteral("49.123+2"), 1};
+    EXPECT_EQ(slips_->slipText(req).toStdString(), std::string("Ann Lee12\r\n12  STR\r\n49.123+2"));
+    ASSERT_TRUE(slips_->print(req));
+    test::ExpectGoldenPdfText(QStringLiteral("entry/time-slip-plain.pdf.txt"), pdf_);
 }
 
 TEST_P(TimeSlipTest, PlainSlipWithoutTemplateAndNothingForADriverWithoutRuns)
