@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 using namespace vm;
@@ -24,6 +25,12 @@ namespace {
 double laneValueOf(std::optional<double> best)
 {
     return best.value_or(10000);
+}
+
+// A time's seconds; not a number (no comparison holds) when there is none.
+double valueOf(std::optional<double> time)
+{
+    return time.value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 class StandingsDb : public test::EventTest {
@@ -445,11 +452,11 @@ TEST_P(StandingsDb, KnockoutQualifiersRoundsAndTransfers)
     ASSERT_TRUE(err.isEmpty()) << err.toStdString();
     ASSERT_EQ(ss.size(), 3u); // one row per entry of M1, and M3
     EXPECT_EQ(ss[0].number, "2");
-    EXPECT_DOUBLE_EQ(ss[0].bestCorrectedTime, 99.5); // the numeric minimum, not "100.2"
-    EXPECT_NEAR(ss[0].zdxTime, 79.6, 1e-9);
+    EXPECT_DOUBLE_EQ(valueOf(ss[0].bestCorrectedTime), 99.5); // the numeric minimum, not "100.2"
+    EXPECT_NEAR(valueOf(ss[0].zdxTime), 79.6, 1e-9);
     EXPECT_EQ(ss[1].number, "1");
     EXPECT_EQ(ss[2].number, "3");
-    EXPECT_DOUBLE_EQ(ss[2].bestCorrectedTime, 999);
+    EXPECT_EQ(ss[2].bestCorrectedTime, std::nullopt);
     const QString list = BuildIndexListText(ss);
     const QStringList lines = list.split("\r\n");
     ASSERT_EQ(lines.size(), 5);
@@ -463,11 +470,11 @@ TEST_P(StandingsDb, KnockoutQualifiersRoundsAndTransfers)
     EXPECT_EQ(GetRoundRunNumbers(db(), 0, 4), "(5,6)");
     std::vector<IndexResult> lcq = BuildHeatIndexList(db(), 2, 4, &err);
     ASSERT_EQ(lcq.size(), 1u);
-    EXPECT_DOUBLE_EQ(lcq[0].bestCorrectedTime, 50.0);
+    EXPECT_DOUBLE_EQ(valueOf(lcq[0].bestCorrectedTime), 50.0);
     SetVarName(db(), "CurrentKnockOutRound", "2");
     lcq = BuildHeatIndexList(db(), 2, 4, &err);
     ASSERT_EQ(lcq.size(), 1u);
-    EXPECT_DOUBLE_EQ(lcq[0].bestCorrectedTime, 45.0);
+    EXPECT_DOUBLE_EQ(valueOf(lcq[0].bestCorrectedTime), 45.0);
     EXPECT_EQ(GetCurrentHeat(db()), "0");
 
     exec("DELETE FROM OzmCompTypeData");
