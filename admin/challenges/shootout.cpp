@@ -200,14 +200,17 @@ IndexResult indexResultOf(const Choice &choice, double bestTime, const std::vect
     r.classDes = e.classDes;
     r.lastName = e.lastName;
     r.firstName = e.firstName;
-    r.bestCorrectedTime = bestTime > 0 ? bestTime : kNoIndexTime;
+    if (bestTime > 0)
+        r.bestCorrectedTime = bestTime;
     if (choice.klass->scoring > 0) {
         if (const db::ChallengeClassRow *own = classOf(classes, e.indexClass))
             r.realIndex = own->index;
     } else {
         r.realIndex = choice.klass->index;
     }
-    r.zdxTime = r.bestCorrectedTime == kNoIndexTime || !r.realIndex ? kNoIndexTime : r.bestCorrectedTime * *r.realIndex;
+    // A best of the no-time figure itself has no index time either.
+    if (r.bestCorrectedTime && *r.bestCorrectedTime != kNoIndexTime && r.realIndex)
+        r.zdxTime = *r.bestCorrectedTime * *r.realIndex;
     return r;
 }
 
@@ -236,11 +239,11 @@ bool dropCarsInOtherShootouts(db::ChallengeStore &challenges, RankedSet &set, QS
 void setGaps(RankedSet &set)
 {
     for (size_t i = 0; i < set.size(); ++i) {
-        const double leader = round3(set[0].zdxTime);
+        const double leader = round3(IndexTimeFigure(set[0]));
         if (i == 0)
-            set[i].zdxDiff = round3(leader - (set.size() > 1 ? round3(set[1].zdxTime) : kNoIndexTime));
+            set[i].zdxDiff = round3(leader - (set.size() > 1 ? round3(IndexTimeFigure(set[1])) : kNoIndexTime));
         else
-            set[i].zdxDiff = round3(round3(set[i].zdxTime) - leader);
+            set[i].zdxDiff = round3(round3(IndexTimeFigure(set[i])) - leader);
     }
 }
 
@@ -263,7 +266,8 @@ RankedSet BuildIndexResultsQuery(DbConnection &conn, int compType, const QString
     RankedSet set;
     for (const QString &member : order)
         set.push_back(indexResultOf(chosen.at(member), best.at(member).time, classes));
-    std::stable_sort(set.begin(), set.end(), [](const IndexResult &a, const IndexResult &b) { return a.zdxTime < b.zdxTime; });
+    std::stable_sort(set.begin(), set.end(),
+                     [](const IndexResult &a, const IndexResult &b) { return IndexTimeFigure(a) < IndexTimeFigure(b); });
 
     if (compType == 3 && !dropCarsInOtherShootouts(challenges, set, error))
         return {};

@@ -61,6 +61,8 @@ struct ShootoutContext {
 
 // ---- Index results ------------------------------------------------------------
 
+// What a missing index time counts in the ranking and in the gaps the
+// qualifying stores: more than any index time.
 inline constexpr double kNoIndexTime = 999;
 
 // One member's row of the index results.
@@ -71,12 +73,20 @@ struct IndexResult {
     QString classDes;          // Dr_ClassDes
     QString lastName;          // Dr_LName
     QString firstName;         // Dr_Name
-    double zdxDiff = 999.999;  // the gap to the leader, three decimals
+    // The gap to the leader (the leader's to the second), three decimals, as
+    // the qualifying margin stores it: a number, a missing index time
+    // counting kNoIndexTime in it.
+    double zdxDiff = 0;
     int gridPos = 999;
-    double bestCorrectedTime = kNoIndexTime; // 999 without a clean run
+    std::optional<double> bestCorrectedTime; // none without a clean run
     std::optional<double> realIndex;         // the index factor that applies
-    double zdxTime = kNoIndexTime;           // best x index; 999 without a time
+    std::optional<double> zdxTime;           // best x index; none without either
 };
+// The index time as the ranking and the gaps count it: kNoIndexTime for none.
+inline double IndexTimeFigure(const IndexResult &r)
+{
+    return r.zdxTime.value_or(kNoIndexTime);
+}
 using RankedSet = std::vector<IndexResult>;
 
 // The index results of a competition (1, 2, 3) for one run heat ("" all):

@@ -52,22 +52,26 @@ QHash<QString, std::vector<const PageRun *>> runsByMember(const PageData &data)
     return out;
 }
 
-// The lowest corrected time of the member's clean runs on a course; 9999
+// The lowest corrected time of the member's clean runs on a course; none
 // when there is none.
-double cleanBest(const std::vector<const PageRun *> *runs, int course)
+std::optional<double> cleanBest(const std::vector<const PageRun *> *runs, int course)
 {
-    double best = 9999;
-    bool any = false;
+    std::optional<double> best;
     if (runs)
         for (const PageRun *r : *runs) {
             if (r->course != course || whole(r->stat) != 1)
                 continue;
             const double v = Val(r->correctedTime);
-            if (!any || v < best)
+            if (!best || v < *best)
                 best = v;
-            any = true;
         }
-    return any ? best : 9999;
+    return best;
+}
+
+// What a missing best counts in the raw and ZDX times: more than any time.
+double dayFigure(std::optional<double> best)
+{
+    return best.value_or(9999);
 }
 
 double factorOf(const PageClass *c)
@@ -208,20 +212,20 @@ std::vector<ResultRow> BuildResultRows(const PageData &data, const PageSettings 
         if (family == 1) {
             r.bestDay1 = cleanBest(mine, 1);
             r.bestDay2 = cleanBest(mine, 2);
-            r.bestCombTime = r.bestDay1 + r.bestDay2;
+            r.bestCombTime = dayFigure(r.bestDay1) + dayFigure(r.bestDay2);
             // An index class the event does not hold leaves the entry unindexed.
             r.realZdxIdx = inx ? factorOf(inx) : 1.0;
         } else if (family == 2) {
-            r.bestDay1 = d.bestCourse1 && *d.bestCourse1 > 0 ? *d.bestCourse1 : 9999;
-            r.bestDay2 = 0;
-            r.bestCombTime = r.bestDay1;
+            if (d.bestCourse1 && *d.bestCourse1 > 0)
+                r.bestDay1 = *d.bestCourse1;
+            r.bestCombTime = dayFigure(r.bestDay1);
             r.realZdxIdx = inx ? factorOf(inx) : factorOf(own);
         } else {
             if (!own || !filter.passes(d.classDes))
                 continue;
             r.bestDay1 = cleanBest(mine, 1);
             r.bestDay2 = cleanBest(mine, 2);
-            r.bestCombTime = oneDay ? r.bestDay1 : r.bestDay1 + r.bestDay2;
+            r.bestCombTime = oneDay ? dayFigure(r.bestDay1) : dayFigure(r.bestDay1) + dayFigure(r.bestDay2);
             if (!hasInx || !inx || !own->adjustment || *own->adjustment == 0)
                 r.realZdxIdx = factorOf(own);
             else

@@ -45,9 +45,16 @@ struct PageSettings {
 // One row of the result set.
 struct ResultRow {
     const PageDriver *driver = nullptr;
-    double bestDay1 = 9999, bestDay2 = 9999;
-    double bestCombTime = 9999;  // raw time
-    double realZdxIdx = 1;       // ZDX factor
+    // The course bests: the smallest corrected time of the clean runs on
+    // each course (RallyCross: the stored course-1 best, no second); none
+    // without one.
+    std::optional<double> bestDay1, bestDay2;
+    // The raw and ZDX times the pages rank and print by. They stay numbers:
+    // a missing best counts 9999 in them, as the pages have always counted
+    // it, so a sum with one best missing ranks after every timed row and the
+    // pages tell "No Time" from it; a row without any best holds 9999.
+    double bestCombTime = 9999;    // raw time
+    double realZdxIdx = 1;         // ZDX factor
     double actualClassTime = 9999; // ZDX time
     int classScoring = 0;
 };

@@ -107,10 +107,14 @@ QString RunResultText(const AnnounceEvent &ev, const RunNotice &rec)
 
 QString WeekendComparisonText(double corrected, const db::WeekendBests &weekend)
 {
-    const double best = weekend.today <= weekend.earlier ? weekend.today : weekend.earlier;
-    const double diff = corrected - best;
-    if (best > 999)
+    // The smaller of the two (today's on a tie); without either, or with
+    // one beyond any real run, the run is the weekend's best.
+    std::optional<double> best = weekend.today;
+    if (weekend.earlier && (!best || *weekend.earlier < *best))
+        best = weekend.earlier;
+    if (!best || *best > 999)
         return QStringLiteral(", Best run of weekend ");
+    const double diff = corrected - *best;
     if (corrected > 999)
         return QStringLiteral(", No Improvement");
     const qint64 diffMs = qRound64(diff * 1000);

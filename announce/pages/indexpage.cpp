@@ -7,6 +7,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <optional>
+
 namespace vm::pages {
 
 const char *const kLadiesIndexPage = "OzmLadiesIndex.html";
@@ -14,9 +17,9 @@ const char *const kLadiesIndexPage = "OzmLadiesIndex.html";
 namespace {
 
 
-QString timeOrNone(double t)
+QString timeOrNone(std::optional<double> t)
 {
-    return t >= 999 ? QStringLiteral("No Time") : FormatNumber(t, QStringLiteral("00.000"));
+    return standings::IndexTimeText(t, QString());
 }
 
 } // namespace
@@ -74,7 +77,7 @@ IndexResultsPage BuildIndexResultsHtml(const PageContext &ctx, const std::vector
     int place = 0;
     for (const standings::IndexResult &r : results) {
         ++place;
-        const double zdx = r.zdxTime >= 999 ? 999 : r.zdxTime;
+        const double zdx = std::min(standings::ZdxFigure(r), standings::kNoZdxTime);
         if (place == 1)
             leader = zdx;
         QString open = QStringLiteral("<td>"), close = QStringLiteral("</td>");

@@ -22,17 +22,42 @@ QString stamp(const QDateTime &now)
     return FormatDateTime(now.isValid() ? now : QDateTime::currentDateTime(), QStringLiteral("hh:mm:ss ampm"));
 }
 
-double cleanBest(const std::vector<db::StandingRun> &runs, int course)
+// What a missing course best counts in the sums the views rank and print
+// by: more than any time.
+constexpr double kNoDayBest = 9999;
+
+double dayFigure(std::optional<double> best)
 {
-    double best = 9999;
+    return best.value_or(kNoDayBest);
+}
+
+// A best as the sums count it: a lane's by the lane figures, a course's by
+// the day's.
+double bestFigure(std::optional<double> best, bool lanes)
+{
+    return lanes ? db::LaneFigure(best) : dayFigure(best);
+}
+
+// The smallest corrected time of the clean runs on a course (a text that
+// reads as no number counts 0), among those below the no-best figure; none
+// without one.
+std::optional<double> cleanBest(const std::vector<db::StandingRun> &runs, int course)
+{
+    std::optional<double> best;
     for (const db::StandingRun &r : runs) {
         if (r.course != course || r.stat != 1)
             continue;
         const double v = Val(r.correctedText);
-        if (v < best)
+        if (v < dayFigure(best))
             best = v;
     }
     return best;
+}
+
+// A stored lane best of the Driver row (0: never computed) as a value.
+std::optional<double> laneBest(double stored)
+{
+    return stored > 0 ? std::optional<double>(stored) : std::nullopt;
 }
 
 // The index of a class ZDX line: 1 without an index class (empty or one
@@ -68,7 +93,8 @@ OverallView BuildOverallView(std::vector<db::OverallRow> rows, bool twoDays, con
     for (db::OverallRow &r : rows) {
         OverallLine l;
         l.carValue = Val(r.number);
-        l.best = twoDays ? r.bestDay1 + r.bestDay2 : r.bestDay1;
+        l.best = twoDays ? bestFigure(r.bestDay1, r.lanes) + bestFigure(r.bestDay2, r.lanes)
+                         : bestFigure(r.bestDay1, r.lanes);
         l.timed = r.indexKnown;
         l.zdxTime = l.best * r.realZdxIdx;
         l.row = std::move(r);
@@ -176,10 +202,12 @@ TwoCourseView BuildTwoCourseRows(const AnnounceEvent &ev, const db::ClassStandin
     for (const db::StandingDriverRow &d : read.drivers) {
         TwoCourseLine l;
         l.row = d;
-        l.best1 = ev.twoLane() ? db::StoredLaneBest(d.best1) : cleanBest(d.runs, 1);
-        l.best2 = ev.twoLane() ? db::StoredLaneBest(d.best2) : cleanBest(d.runs, 2);
+        const bool lanes = ev.twoLane();
+        l.best1 = lanes ? laneBest(d.best1) : cleanBest(d.runs, 1);
+        l.best2 = lanes ? laneBest(d.best2) : cleanBest(d.runs, 2);
         l.indexKnown = zdxIndex(d, &l.realZdxIdx);
-        const double sum = (ev.twoLane() || !oneDay) ? l.best1 + l.best2 : l.best1;
+        const double sum = (lanes || !oneDay) ? bestFigure(l.best1, lanes) + bestFigure(l.best2, lanes)
+                                              : bestFigure(l.best1, lanes);
         l.actualClassTime = l.indexKnown ? sum * l.realZdxIdx : 99999;
         view.lines.push_back(l);
     }
@@ -281,9 +309,11 @@ std::vector<ClassZdxLine> OpenClassZdxStandings(const db::ClassStandingRead &rea
         Keyed k;
         k.line.memberNo = d.memberNo;
         k.line.number = d.number;
-        k.line.best1 = twoLane ? db::StoredLaneBest(d.best1) : cleanBest(d.runs, 1);
-        k.line.best2 = twoLane ? db::StoredLaneBest(d.best2) : cleanBest(d.runs, 2);
-        k.line.total = *oneDay ? k.line.best1 : k.line.best1 + k.line.best2;
+        k.line.lanes = twoLane;
+        k.line.best1 = twoLane ? laneBest(d.best1) : cleanBest(d.runs, 1);
+        k.line.best2 = twoLane ? laneBest(d.best2) : cleanBest(d.runs, 2);
+        const double best1 = bestFigure(k.line.best1, twoLane);
+        k.line.total = *oneDay ? best1 : best1 + bestFigure(k.line.best2, twoLane);
         double idx = 1;
         k.known = zdxIndex(d, &idx);
         k.line.actualClassTime = k.line.total * idx;
@@ -321,7 +351,8 @@ double TimeToFirst(const std::vector<ClassZdxLine> &standings, bool oneDay, cons
     if (at <= 0)
         return 0;
     const double lead = standings.front().total;
-    const double v = oneDay ? lead : lead - standings[size_t(at)].best1;
+    const ClassZdxLine &own = standings[size_t(at)];
+    const double v = oneDay ? lead : lead - bestFigure(own.best1, own.lanes);
     return v != 0 && v <= 9000 ? v : 0;
 }
 
@@ -333,7 +364,8 @@ double TimeToMoveUp(const std::vector<ClassZdxLine> &standings, bool oneDay, con
     const double prev = standings[size_t(at - 1)].total;
     if (!oneDay && prev > 9000)
         return 0;
-    const double v = oneDay ? prev : prev - standings[size_t(at)].best1;
+    const ClassZdxLine &own = standings[size_t(at)];
+    const double v = oneDay ? prev : prev - bestFigure(own.best1, own.lanes);
     return v != 0 && v <= 9000 ? v : 0;
 }
 

@@ -11,17 +11,22 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace vm::standings {
 
 // ------------------------------------------------------------ overall view
 
+// The best and the index time are the figures the view ranks and prints
+// by, so they stay numbers: a missing best counts in them as the view has
+// always counted it (a day 9999, a lane 10000), which ranks the entrant
+// after every timed one and shows "-".
 struct OverallLine {
     db::OverallRow row;
     bool timed = false;       // has an index time (and an index)
-    double zdxTime = 9999;    // index time
-    double best = 9999;       // best, or the sum of both days
+    double zdxTime = 0;       // index time
+    double best = 0;          // best, or the sum of both days
     double carValue = 0;      // the car number as a number (ties)
     std::vector<QString> cells; // columns 0 to 9
 };
@@ -49,10 +54,15 @@ int FindGridRowByCarAndClass(const OverallView &view, const QString &carNumber, 
 // built from is gone.
 struct TwoCourseLine {
     db::StandingDriverRow row;
-    double best1 = 9999, best2 = 9999;
+    // The course bests (two-lane: the stored lane bests); none without one.
+    std::optional<double> best1, best2;
     bool indexKnown = true;
     double realZdxIdx = 1.0;
-    double actualClassTime = 9999;
+    // The figure the display ranks and prints by: the bests' sum (one day:
+    // course 1's) x the index, a missing best counting 9999 (a lane 10000)
+    // as the display has always counted it, so it tells "No Time" and the
+    // gaps from it; 99999 without an index.
+    double actualClassTime = 0;
     int position = 0;
     std::vector<QString> first;  // first line's cells
     std::vector<QString> second; // second line's cells
@@ -76,9 +86,16 @@ QString FormatTwoCourseRunCell(const AnnounceEvent &ev, const db::StandingRun &r
 struct ClassZdxLine {
     QString memberNo;
     QString number;
-    double best1 = 9999, best2 = 9999;
-    double total = 9999;
-    double actualClassTime = 9999;
+    // The course bests (two-lane, `lanes`: the stored lane bests); none
+    // without one.
+    std::optional<double> best1, best2;
+    bool lanes = false;
+    // The figures the times needed are told from: the sum (one day: course
+    // 1's best) and that x the index. A missing best counts in them 9999 (a
+    // lane 10000), as these figures have always counted it: the times
+    // needed leave out a figure above 9000.
+    double total = 0;
+    double actualClassTime = 0;
 };
 
 // The class's entrants by index time (one day: course-1 best; two days: the

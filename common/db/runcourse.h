@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QVariant;
 
 namespace vm::db {
@@ -42,6 +44,14 @@ double StoredLaneBest(const QVariant &stored);
 inline double StoredLaneBest(double stored)
 {
     return stored > 0 ? stored : StoredBest(ScoredTime());
+}
+// The same best as a value: none for a row never computed.
+std::optional<double> LaneBestOf(const QVariant &stored);
+// What a lane best counts in the sums the pages rank two-lane cars by: its
+// stored figure; 10000 for none.
+inline double LaneFigure(std::optional<double> best)
+{
+    return StoredLaneBest(best.value_or(0));
 }
 
 } // namespace vm::db

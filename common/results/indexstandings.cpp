@@ -103,29 +103,40 @@ std::vector<IndexResult> BuildIndexResults(const std::vector<db::IndexCandidateR
         x.classDes = r.classDes;
         x.lastName = r.lastName;
         x.firstName = r.firstName;
-        x.bestCorrectedTime = r.bestTime == 0 ? 999 : r.bestTime;
+        if (r.bestTime != 0)
+            x.bestCorrectedTime = r.bestTime;
         x.realIndex = r.realIndexKnown ? r.realIndex : 0;
         // Without an index (no row for the index class) there is no index
-        // time: such a qualifier ranks with those without a time.
-        x.zdxTime = (x.bestCorrectedTime == 999 || !r.realIndexKnown) ? 999 : x.bestCorrectedTime * x.realIndex;
+        // time: such a qualifier ranks with those without a time. A best of
+        // the no-time figure itself has none either.
+        if (x.bestCorrectedTime && *x.bestCorrectedTime != kNoZdxTime && r.realIndexKnown)
+            x.zdxTime = *x.bestCorrectedTime * x.realIndex;
         out.push_back(x);
     }
     // Equal index times keep their order; no time (999) is behind every time.
     out = InRankedOrder(std::move(out), [](const IndexResult &r) {
         RankEntry e;
-        e.time = r.zdxTime;
+        e.time = ZdxFigure(r);
         return e;
     });
     auto rounded = [](double v) { return Val(FormatNumber(v, QStringLiteral("000.000"))); };
     if (out.empty())
         return out;
-    const double leader = rounded(out.front().zdxTime);
-    const double runnerUp = out.size() > 1 ? rounded(out[1].zdxTime) : leader;
+    const double leader = rounded(ZdxFigure(out.front()));
+    const double runnerUp = out.size() > 1 ? rounded(ZdxFigure(out[1])) : leader;
     for (size_t i = 0; i < out.size(); ++i) {
-        const double margin = i == 0 ? leader - runnerUp : rounded(out[i].zdxTime) - leader;
+        const double margin = i == 0 ? leader - runnerUp : rounded(ZdxFigure(out[i])) - leader;
         out[i].zdxDiff = Val(FormatNumber(margin, QStringLiteral("00.000")));
     }
     return out;
+}
+
+QString IndexTimeText(std::optional<double> t, const QString &format)
+{
+    if (!t || *t >= kNoZdxTime)
+        return QStringLiteral("No Time");
+    const QString text = FormatNumber(*t, QStringLiteral("00.000"));
+    return format.isEmpty() ? text : FormatText(text, format);
 }
 
 std::vector<IndexResult> SortByMargin(std::vector<IndexResult> results)
@@ -149,12 +160,9 @@ QString BuildIndexListText(const std::vector<IndexResult> &results)
         QString line = PadLeft(QString::number(place), 3) + QStringLiteral(". ") + CarNumberField(r.number, 3) + QLatin1Char(' ')
             + PadRight(r.classDes, 5) + QLatin1Char(' ') + PadRight(r.firstName + QLatin1Char(' ') + r.lastName, 15)
             + QLatin1Char(' ');
-        line += r.bestCorrectedTime >= 999
-            ? QStringLiteral("No Time")
-            : FormatText(FormatNumber(r.bestCorrectedTime, QStringLiteral("00.000")), QStringLiteral("@@@@@@@"));
+        line += IndexTimeText(r.bestCorrectedTime, QStringLiteral("@@@@@@@"));
         line += QStringLiteral("  ") + FormatNumber(r.realIndex, QStringLiteral("0.000")) + QStringLiteral("  ");
-        line += r.zdxTime >= 999 ? QStringLiteral("No Time")
-                                 : FormatText(FormatNumber(r.zdxTime, QStringLiteral("00.000")), QStringLiteral("@@@@@@@"));
+        line += IndexTimeText(r.zdxTime, QStringLiteral("@@@@@@@"));
         line += QLatin1Char(' ') + PadLeft(FormatNumber(r.zdxDiff, QStringLiteral("0.000")), 7) + QStringLiteral("  ")
             + r.runHeat + QStringLiteral("    ") + FormatText(QString::number(inHeat), QStringLiteral("@@"));
         text += line + kCrLf;

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace vm {
@@ -34,12 +35,23 @@ int TransferCount(const QString &method, double numTransfer, int compType, int r
 struct IndexResult {
     QString runHeat;
     QString memberNo, number, classDes, lastName, firstName;
-    double zdxDiff = 0;
+    double zdxDiff = 0; // the margin, a missing index time counting 999 (ZdxFigure)
     int gridPos = 999;
-    double bestCorrectedTime = 999;
-    double realIndex = 0;
-    double zdxTime = 999;
+    std::optional<double> bestCorrectedTime; // none without a clean run
+    double realIndex = 0;                    // 0 without an index
+    std::optional<double> zdxTime;           // best x index; none without either
 };
+
+// What a missing index time counts in the ranking, the margins and the
+// times to move up: 999, behind every index time.
+inline constexpr double kNoZdxTime = 999;
+inline double ZdxFigure(const IndexResult &r)
+{
+    return r.zdxTime.value_or(kNoZdxTime);
+}
+// A best or index time as the lists show it: three decimals; "No Time" for
+// none (or a value not below 999).
+QString IndexTimeText(std::optional<double> t, const QString &format);
 
 // Qualifiers in index-time order (stable), with their margins: the leader's
 // to the runner-up (0 or negative), everyone else's behind the leader.

@@ -288,9 +288,13 @@ StandingsPage BuildZdxIndexFeed(const LiveSettings &s, const std::vector<db::Liv
     for (const db::LiveStandingRow &r : rows) {
         ++p;
         const QString indexTime = StandingTimeText(r.rankTime);
-        const double before = day == QLatin1String("DAY2")      ? std::fabs(r.bestDay2)
-                              : day == QLatin1String("OVERALL") ? std::fabs(r.bestDay1) + std::fabs(r.bestDay2)
-                                                                : std::fabs(r.bestDay1);
+        // A missing best counts its figure here as in the ranking time
+        // (shown only where that time still reads as one).
+        const double best1 = std::fabs(db::LiveDayFigure(r.bestDay1));
+        const double best2 = std::fabs(db::LiveDayFigure(r.bestDay2));
+        const double before = day == QLatin1String("DAY2")      ? best2
+                              : day == QLatin1String("OVERALL") ? best1 + best2
+                                                                : best1;
         const QStringList pairs{
             pair("position", QString::number(p)),
             pair("carnumber", r.number.trimmed()),

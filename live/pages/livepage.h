@@ -75,6 +75,11 @@ struct LiveClassRow {
     QString manuf1; // tyre-maker code as stored
     QString checkIn, classInxDes, dsq;
     QString city, state, sponsor;
+    // The figures the class pages print and rank by, as the read gives them
+    // (db::LiveResultRow): the bests' sum and that sum x the factor. They
+    // stay numbers: a missing best counts 9999 in them, so a row without any
+    // best holds 9999, the pages tell "No Time" and the gaps from them, and
+    // the class feed writes the class time as it is.
     double bestCombTime = 9999;
     double realZdxIdx = 1;
     double actualClassTime = 9999;

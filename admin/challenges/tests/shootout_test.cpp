@@ -205,20 +205,53 @@ TEST_P(Shootouts, TheBestTimeIsTheNumericMinimumOfCleanRunsOncePerMember)
     ASSERT_EQ(set.size(), 3u);
     EXPECT_EQ(set[0].memberId, "A");
     EXPECT_EQ(set[0].classDes, "STR"); // the entry that ran the best
-    EXPECT_DOUBLE_EQ(set[0].bestCorrectedTime, 98.5);
+    ASSERT_TRUE(set[0].bestCorrectedTime && set[1].bestCorrectedTime);
+    EXPECT_DOUBLE_EQ(*set[0].bestCorrectedTime, 98.5);
     EXPECT_DOUBLE_EQ(set[0].zdxDiff, -0.5);
     EXPECT_EQ(set[1].memberId, "C");
-    EXPECT_DOUBLE_EQ(set[1].bestCorrectedTime, 99.0);
+    EXPECT_DOUBLE_EQ(*set[1].bestCorrectedTime, 99.0);
     EXPECT_DOUBLE_EQ(set[1].zdxDiff, 0.5);
     EXPECT_EQ(set[2].memberId, "B");
-    EXPECT_DOUBLE_EQ(set[2].bestCorrectedTime, 999);
-    EXPECT_DOUBLE_EQ(set[2].zdxTime, 999);
+    EXPECT_EQ(set[2].bestCorrectedTime, std::nullopt);
+    EXPECT_EQ(set[2].zdxTime, std::nullopt);
+    // Without a time the gap to the leader counts the no-time figure 999.
+    EXPECT_DOUBLE_EQ(set[2].zdxDiff, 999 - 98.5);
 
     // A lone leader's gap is taken to 999.
     exec("DELETE FROM CombTimes WHERE CT_MemberID <> 'A'");
     const RankedSet alone = BuildIndexResultsQuery(db(), 1, "");
     ASSERT_EQ(alone.size(), 1u);
     EXPECT_DOUBLE_EQ(alone[0].zdxDiff, 98.5 - 999);
+}
+
+// A member with the fastest clean time but no index (his scored class's
+// index class has no row), stored first: no index time, so he ranks behind
+// the timed members, and his gap counts the no-time figure 999.
+TEST_P(Shootouts, AMemberWithoutAnIndexTimeRanksBehindTheTimedOnes)
+{
+    klass("STR", 1, 0.9);
+    klass("STP", 1, 1.0, 1);
+    driver("STP", "4", "D", 0, "NOPE");
+    run("D", "STP", "4", 1, 1, 1, 90.0, "90.000");
+    driver("STR", "1", "A");
+    run("A", "STR", "1", 1, 1, 1, 100.0, "100.000");
+    driver("STR", "2", "B");
+    run("B", "STR", "2", 1, 1, 1, 110.0, "110.000");
+
+    const RankedSet set = BuildIndexResultsQuery(db(), 1, "");
+    ASSERT_EQ(set.size(), 3u);
+    EXPECT_EQ(set[0].memberId, "A");
+    EXPECT_EQ(set[1].memberId, "B");
+    EXPECT_EQ(set[2].memberId, "D");
+    ASSERT_TRUE(set[0].zdxTime && set[1].zdxTime);
+    EXPECT_DOUBLE_EQ(*set[0].zdxTime, 90.0); // 100 x 0.9
+    EXPECT_DOUBLE_EQ(*set[1].zdxTime, 99.0); // 110 x 0.9
+    EXPECT_EQ(set[2].bestCorrectedTime, std::optional<double>(90.0));
+    EXPECT_EQ(set[2].realIndex, std::nullopt);
+    EXPECT_EQ(set[2].zdxTime, std::nullopt);
+    EXPECT_DOUBLE_EQ(set[0].zdxDiff, 90.0 - 99.0);
+    EXPECT_DOUBLE_EQ(set[1].zdxDiff, 99.0 - 90.0);
+    EXPECT_DOUBLE_EQ(set[2].zdxDiff, 999 - 90.0);
 }
 
 TEST_P(Shootouts, RankingsOfThirtyCandidatesInFourHeats)

@@ -664,16 +664,18 @@ using namespace vm::announcer;
 // match-series event whose database has the earlier days' runs.
 TEST(Commentary, BestOfWeekend)
 {
+    constexpr std::optional<double> none;
     struct Case {
-        double corrected, earlier, today;
+        double corrected;
+        std::optional<double> earlier, today;
         const char *text;
     } cases[] = {
-        {45.0, 9999, 9999, ", Best run of weekend "},
-        {1000.0, 44.0, 9999, ", No Improvement"},
+        {45.0, none, none, ", Best run of weekend "},
+        {1000.0, 44.0, none, ", No Improvement"},
         {44.0, 44.0, 45.0, ", Best run of weekend"},
         {45.25, 46.0, 45.0, ", Slower than best of weekend by 0.250"},
-        {43.5, 44.0, 9999, ", Improves over best of weekend by 0.500"},
-        {46.0, 9999, 45.0, ", Slower than best of weekend by 1.000"},
+        {43.5, 44.0, none, ", Improves over best of weekend by 0.500"},
+        {46.0, none, 45.0, ", Slower than best of weekend by 1.000"},
         {144.0, 44.0, 44.0, ", Slower than best of weekend by 100.000"},
     };
     for (const Case &c : cases) {
@@ -783,15 +785,43 @@ TEST_P(WeekendBestsDb, EarlierDaysAndTodayLeavingOutTheAnnouncedRun)
     QString error;
     ASSERT_TRUE(store.weekendBests(QStringLiteral("M7"), 44.0, &w, &error)) << error.toStdString();
     EXPECT_TRUE(w.present);
-    EXPECT_DOUBLE_EQ(w.earlier, 45.1);
-    EXPECT_DOUBLE_EQ(w.today, 44.9);
+    ASSERT_TRUE(w.earlier && w.today);
+    EXPECT_DOUBLE_EQ(*w.earlier, 45.1);
+    EXPECT_DOUBLE_EQ(*w.today, 44.9);
     ASSERT_TRUE(store.weekendBests(QStringLiteral("M9"), 44.0, &w, &error));
     EXPECT_TRUE(w.present);
-    EXPECT_EQ(w.earlier, 9999);
-    EXPECT_EQ(w.today, 9999);
+    EXPECT_EQ(w.earlier, std::nullopt);
+    EXPECT_EQ(w.today, std::nullopt);
     ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DROP TABLE CombTimesSAT")).ok());
     ASSERT_TRUE(store.weekendBests(QStringLiteral("M7"), 44.0, &w, &error));
     EXPECT_FALSE(w.present);
+}
+
+// A member whose runs have no time (a DNF, a void run's figure, no time's
+// figure) among timed members has no best on either day, and his run is
+// the best of the weekend; the timed member beside him keeps his own bests.
+TEST_P(WeekendBestsDb, AMemberWithoutATimeHasNoBestAmongTimedOnes)
+{
+    addRun("CombTimesSAT", "M5", QStringLiteral("DNF"), 41.0);
+    addRun("CombTimesSAT", "M5", QStringLiteral("9999.997"), 42.0);
+    addRun("CombTimesSAT", "M7", QStringLiteral("46.250"), 46.25);
+    addRun("CombTimes", "M5", QStringLiteral("10000"), 43.0);
+    addRun("CombTimes", "M5", QStringLiteral("47.000"), 47.0); // the run being announced
+    addRun("CombTimes", "M7", QStringLiteral("45.500"), 45.5);
+    db::AnnouncerStore store(db());
+    db::WeekendBests w;
+    QString error;
+    ASSERT_TRUE(store.weekendBests(QStringLiteral("M5"), 47.0, &w, &error)) << error.toStdString();
+    EXPECT_TRUE(w.present);
+    EXPECT_EQ(w.earlier, std::nullopt);
+    EXPECT_EQ(w.today, std::nullopt);
+    EXPECT_EQ(WeekendComparisonText(47.0, w), QStringLiteral(", Best run of weekend "));
+    ASSERT_TRUE(store.weekendBests(QStringLiteral("M7"), 44.0, &w, &error)) << error.toStdString();
+    ASSERT_TRUE(w.earlier && w.today);
+    EXPECT_DOUBLE_EQ(*w.earlier, 46.25);
+    EXPECT_DOUBLE_EQ(*w.today, 45.5);
+    // 44 against the weekend's best 45.5.
+    EXPECT_EQ(WeekendComparisonText(44.0, w), QStringLiteral(", Improves over best of weekend by 1.500"));
 }
 
 VM_INSTANTIATE_ENGINES(WeekendBestsDb);

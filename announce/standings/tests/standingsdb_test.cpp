@@ -13,10 +13,25 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+
 using namespace vm;
 using namespace vm::standings;
 
 namespace {
+
+// A lane best as the lanes count it: a lane never computed counts 10000.
+double laneValueOf(std::optional<double> best)
+{
+    return best.value_or(10000);
+}
+
+// A time's seconds; not a number (no comparison holds) when there is none.
+double valueOf(std::optional<double> time)
+{
+    return time.value_or(std::numeric_limits<double>::quiet_NaN());
+}
 
 class StandingsDb : public test::EventTest {
 protected:
@@ -267,6 +282,69 @@ TEST_P(StandingsDb, OverallViewForOneAndTwoDays)
     EXPECT_EQ(v.lines[1].cells[6], "-");
 }
 
+// Entrants without a best among timed ones, stored before them: their bests
+// are none; the overall view, the two-course view and the commentary's
+// class rank them after the timed ones (one with a course-1 best only
+// between: 45 + 9999), they show "-" and "No Time", and the time to move up
+// behind a missing best (a total above 9000) is none.
+TEST_P(StandingsDb, EntrantsWithoutABestRankBehindTheTimedOnes)
+{
+    exec("UPDATE Event SET Event_Type = 0, Event_Style = 1, Event_NumRunsPerCourse = 3");
+    klass("A");
+    driver("A", "4", "M4", QVariant()); // no run
+    driver("A", "3", "M3", QVariant()); // a DNF only
+    driver("A", "2", "M2", 45.0);       // course 1 only
+    driver("A", "1", "M1", 102.0);      // both courses
+    storedRun("A", "3", "M3", 1, 1, 44.0, 2, 0, "DNF");
+    storedRun("A", "2", "M2", 1, 1, 45.0);
+    storedRun("A", "1", "M1", 1, 1, 50.0);
+    storedRun("A", "1", "M1", 2, 2, 52.0, 1, 0, QString(), "06/02/2024");
+    constexpr std::optional<double> none;
+    struct Expect {
+        const char *car;
+        std::optional<double> best1, best2;
+        const char *best, *total;
+    };
+    const Expect expected[] = {{"1", 50.0, 52.0, "102.000", "102.000"},
+                               {"2", 45.0, none, "-", "No Time"},
+                               {"3", none, none, "-", "No Time"},
+                               {"4", none, none, "-", "No Time"}};
+    const StandingsContext ctx = context();
+    OverallView overall;
+    bool shown = false;
+    QString err;
+    ASSERT_TRUE(ShowOverallStandings(db(), ctx.event, &overall, &shown, &err)) << err.toStdString();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(overall.twoDays);
+    TwoCourseView courses;
+    ASSERT_TRUE(ShowTwoCourseStandings(db(), ctx, "A", false, &courses, &err)) << err.toStdString();
+    ASSERT_EQ(overall.lines.size(), std::size(expected));
+    ASSERT_EQ(courses.lines.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const Expect &e = expected[i];
+        SCOPED_TRACE(e.car);
+        EXPECT_EQ(overall.lines[i].cells[2], e.car);
+        EXPECT_EQ(overall.lines[i].row.bestDay1, e.best1);
+        EXPECT_EQ(overall.lines[i].row.bestDay2, e.best2);
+        EXPECT_EQ(overall.lines[i].cells[6], e.best);
+        EXPECT_EQ(overall.lines[i].cells[7], e.best);
+        EXPECT_EQ(courses.lines[i].row.number, e.car);
+        EXPECT_EQ(courses.lines[i].best1, e.best1);
+        EXPECT_EQ(courses.lines[i].best2, e.best2);
+        EXPECT_EQ(courses.lines[i].first.back(), e.total);
+    }
+
+    // Car 2 needs 102 - 45 on course 2 to reach first (second place has no
+    // time to move up); car 3 has none to pass car 2, whose total lacks a
+    // best (10044, where 10044 - 9999 would be 45).
+    double first = 0, up = 0;
+    ASSERT_TRUE(ClassTimesNeeded(db(), ctx.event, "A", "M2", &first, &up, &err)) << err.toStdString();
+    EXPECT_NEAR(first, 57.0, 1e-9);
+    EXPECT_EQ(up, 0);
+    ASSERT_TRUE(ClassTimesNeeded(db(), ctx.event, "A", "M3", &first, &up, &err)) << err.toStdString();
+    EXPECT_EQ(up, 0);
+}
+
 // Two-lane cars rank in the overall view, the two-course view and the
 // commentary's class by the lane rule the stored bests come from: a lane
 // whose runs are all DNF, red light, DSQ or DNS counts its sentinel
@@ -325,8 +403,8 @@ TEST_P(StandingsDb, TwoLaneViewsRankByTheStoredLaneBests)
         EXPECT_EQ(overall.lines[i].cells[2], e.car);
         EXPECT_NEAR(overall.lines[i].best, e.left + e.right, 0.0005);
         EXPECT_EQ(lanes.lines[i].row.number, e.car);
-        EXPECT_NEAR(lanes.lines[i].best1, e.left, 0.0005);
-        EXPECT_NEAR(lanes.lines[i].best2, e.right, 0.0005);
+        EXPECT_NEAR(laneValueOf(lanes.lines[i].best1), e.left, 0.0005);
+        EXPECT_NEAR(laneValueOf(lanes.lines[i].best2), e.right, 0.0005);
         EXPECT_NEAR(lanes.lines[i].actualClassTime, e.left + e.right, 0.0005);
     }
     EXPECT_EQ(overall.lines[0].cells[6], "31.720");
@@ -374,11 +452,11 @@ TEST_P(StandingsDb, KnockoutQualifiersRoundsAndTransfers)
     ASSERT_TRUE(err.isEmpty()) << err.toStdString();
     ASSERT_EQ(ss.size(), 3u); // one row per entry of M1, and M3
     EXPECT_EQ(ss[0].number, "2");
-    EXPECT_DOUBLE_EQ(ss[0].bestCorrectedTime, 99.5); // the numeric minimum, not "100.2"
-    EXPECT_NEAR(ss[0].zdxTime, 79.6, 1e-9);
+    EXPECT_DOUBLE_EQ(valueOf(ss[0].bestCorrectedTime), 99.5); // the numeric minimum, not "100.2"
+    EXPECT_NEAR(valueOf(ss[0].zdxTime), 79.6, 1e-9);
     EXPECT_EQ(ss[1].number, "1");
     EXPECT_EQ(ss[2].number, "3");
-    EXPECT_DOUBLE_EQ(ss[2].bestCorrectedTime, 999);
+    EXPECT_EQ(ss[2].bestCorrectedTime, std::nullopt);
     const QString list = BuildIndexListText(ss);
     const QStringList lines = list.split("\r\n");
     ASSERT_EQ(lines.size(), 5);
@@ -392,11 +470,11 @@ TEST_P(StandingsDb, KnockoutQualifiersRoundsAndTransfers)
     EXPECT_EQ(GetRoundRunNumbers(db(), 0, 4), "(5,6)");
     std::vector<IndexResult> lcq = BuildHeatIndexList(db(), 2, 4, &err);
     ASSERT_EQ(lcq.size(), 1u);
-    EXPECT_DOUBLE_EQ(lcq[0].bestCorrectedTime, 50.0);
+    EXPECT_DOUBLE_EQ(valueOf(lcq[0].bestCorrectedTime), 50.0);
     SetVarName(db(), "CurrentKnockOutRound", "2");
     lcq = BuildHeatIndexList(db(), 2, 4, &err);
     ASSERT_EQ(lcq.size(), 1u);
-    EXPECT_DOUBLE_EQ(lcq[0].bestCorrectedTime, 45.0);
+    EXPECT_DOUBLE_EQ(valueOf(lcq[0].bestCorrectedTime), 45.0);
     EXPECT_EQ(GetCurrentHeat(db()), "0");
 
     exec("DELETE FROM OzmCompTypeData");

@@ -21,6 +21,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -407,6 +410,89 @@ TEST_P(LiveDb, RallyCrossRawDayOneIsTheLargestCourseOneTotal)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].number, "2");
     EXPECT_NEAR(rows[1].rankTime, 95.0, 1e-9);
+}
+
+// Entrants without a best among timed ones, stored before them: their bests
+// are none, they rank behind every timed entrant in car-number order (on the
+// overall pages one with a day-one best only ranks between: 45 + 9999), and
+// the feed says "No Time" for them, where a timed entrant shows his index
+// time and the time before the index (SS 0.9).
+TEST_P(LiveDb, EntrantsWithoutABestRankAndPrintBehindTheTimedOnes)
+{
+    cls(10, "SS", 0.9);
+    driver("SS", "4", "M4", "Dot"); // no run
+    driver("SS", "3", "M3", "Cy");  // a DNF only
+    driver("SS", "2", "M2", "Bea"); // course 1 only
+    driver("SS", "1", "M1", "Al");  // both courses
+    run("SS", "3", "M3", 1, 1, 2, "DNF");
+    run("SS", "2", "M2", 1, 1, 1, "45.000");
+    run("SS", "1", "M1", 1, 1, 1, "50.000");
+    run("SS", "1", "M1", 2, 2, 1, "52.000");
+    constexpr std::optional<double> none;
+    struct Row {
+        const char *car;
+        std::optional<double> best1, best2;
+        const char *indexTime, *totalTime;
+    };
+    struct Case {
+        const char *name;
+        bool zdx;
+        const char *day;
+        std::vector<Row> rows;
+    };
+    const Case cases[] = {
+        {"raw day 1", false, "DAY1",
+         {{"2", 45.0, none, "", ""}, {"1", 50.0, 52.0, "", ""}, {"3", none, none, "", ""}, {"4", none, none, "", ""}}},
+        {"raw overall", false, "OVERALL",
+         {{"1", 50.0, 52.0, "", ""}, {"2", 45.0, none, "", ""}, {"3", none, none, "", ""}, {"4", none, none, "", ""}}},
+        // 45 x 0.9 = 40.5, 50 x 0.9 = 45.
+        {"zdx day 1", true, "DAY1",
+         {{"2", 45.0, none, "40.500", "45.000"},
+          {"1", 50.0, 52.0, "45.000", "50.000"},
+          {"3", none, none, "No Time", "No Time"},
+          {"4", none, none, "No Time", "No Time"}}},
+        // 52 x 0.9 = 46.8; the rest rank by number.
+        {"zdx day 2", true, "DAY2",
+         {{"1", 50.0, 52.0, "46.800", "52.000"},
+          {"2", 45.0, none, "No Time", "No Time"},
+          {"3", none, none, "No Time", "No Time"},
+          {"4", none, none, "No Time", "No Time"}}},
+        // (50 + 52) x 0.9 = 91.8.
+        {"zdx overall", true, "OVERALL",
+         {{"1", 50.0, 52.0, "91.800", "102.000"},
+          {"2", 45.0, none, "No Time", "No Time"},
+          {"3", none, none, "No Time", "No Time"},
+          {"4", none, none, "No Time", "No Time"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db::LiveStandingsQuery q;
+        q.zdx = c.zdx;
+        q.layout = 4;
+        q.day = c.day;
+        std::vector<db::LiveStandingRow> rows;
+        QString error;
+        ASSERT_TRUE(live::ReadRankedLiveStandings(db(), q, &rows, &error)) << error.toStdString();
+        ASSERT_EQ(rows.size(), c.rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(c.rows[i].car);
+            EXPECT_EQ(rows[i].number, c.rows[i].car);
+            EXPECT_EQ(rows[i].bestDay1, c.rows[i].best1);
+            EXPECT_EQ(rows[i].bestDay2, c.rows[i].best2);
+        }
+        if (!c.zdx)
+            continue;
+        const QJsonArray feed = QJsonDocument::fromJson(BuildZdxIndexFeed(LiveSettings(), rows, c.day, "").text.toUtf8()).array();
+        ASSERT_EQ(feed.size(), qsizetype(c.rows.size()));
+        for (qsizetype i = 0; i < feed.size(); ++i) {
+            const QJsonObject o = feed[i].toObject();
+            const Row &want = c.rows[size_t(i)];
+            SCOPED_TRACE(want.car);
+            EXPECT_EQ(o.value("carnumber").toString(), want.car);
+            EXPECT_EQ(o.value("indextime").toString(), want.indexTime);
+            EXPECT_EQ(o.value("totaltime").toString(), want.totalTime);
+        }
+    }
 }
 
 TEST_P(LiveDb, TopTenAverageAndTheMembersTest)

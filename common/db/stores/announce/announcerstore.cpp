@@ -99,9 +99,13 @@ bool AnnouncerStore::weekendBests(const QString &memberId, double runCorrected, 
     if (!ConnectionTableExists(conn_, QStringLiteral("CombTimesSAT")))
         return true;
     out->present = true;
-    const auto best = [](double current, double value) { return value > 0 && value < current ? value : current; };
+    // A corrected time counts above 0 and below 9999 (the column's figures
+    // for a run without a time).
+    const auto best = [](std::optional<double> current, double value) {
+        return value > 0 && value < 9999 && (!current || value < *current) ? std::optional<double>(value) : current;
+    };
     // Each best goes to *out once its statement has succeeded.
-    double earlier = out->earlier;
+    std::optional<double> earlier;
     const SqlResult past = ExecuteSqlRowsTyped(
         conn_, QStringLiteral("SELECT CT_CorrectedTime FROM CombTimesSAT WHERE CT_MemberID = ?"), {memberId},
         [&](const SqlRowRef &row) { earlier = best(earlier, Val(TextOf(row.value(0)))); });
@@ -109,7 +113,7 @@ bool AnnouncerStore::weekendBests(const QString &memberId, double runCorrected, 
         return false;
     out->earlier = earlier;
     const qint64 runMs = qRound64(runCorrected * 1000);
-    double today = out->today;
+    std::optional<double> today;
     const SqlResult runs = ExecuteSqlRowsTyped(
         conn_, QStringLiteral("SELECT CT_CorrectedTime, CT_Time FROM CombTimes WHERE CT_MemberID = ?"), {memberId},
         [&](const SqlRowRef &row) {

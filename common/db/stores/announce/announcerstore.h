@@ -54,12 +54,13 @@ struct QueuedCar {
 // A member's best corrected times of the weekend, for the match-series
 // comparison: present is false when the event has no CombTimesSAT table.
 // earlier is the best of the earlier days (CombTimesSAT), today the best of
-// CombTimes leaving out runs whose CT_Time equals the run being announced;
-// each is 9999 when there is none (or none below 9999).
+// CombTimes leaving out runs whose CT_Time equals the run being announced,
+// each over the corrected times above 0; none when there is none (or none
+// below 9999).
 struct WeekendBests {
     bool present = false;
-    double earlier = 9999;
-    double today = 9999;
+    std::optional<double> earlier;
+    std::optional<double> today;
 };
 
 class AnnouncerStore {

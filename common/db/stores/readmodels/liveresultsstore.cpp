@@ -24,7 +24,7 @@ namespace {
 
 // What a missing day best counts in the figures the pages print and rank by
 // (a sum of bests, a class time, a standing's time): more than any time.
-constexpr double kNoTime = 9999;
+constexpr double kNoTime = kLiveNoDayBest;
 constexpr double kBehindEveryone = std::numeric_limits<double>::infinity();
 
 // The numeric value of a stored corrected time, or nullopt when the text
@@ -62,23 +62,11 @@ std::optional<double> cleanBest(const std::vector<LiveResultRun> &runs, int cour
     return best;
 }
 
-// A lane best as the lane rule stored it; none for a row never computed.
-std::optional<double> laneBestAt(const QVariant &stored)
-{
-    const double value = NumberOf(stored);
-    return value > 0 ? std::optional<double>(value) : std::nullopt;
-}
-
-// A lane best as the lane figures count it (a lane without runs: 10000).
-double laneFigure(std::optional<double> best)
-{
-    return StoredLaneBest(best.value_or(0));
-}
 
 // A day best as the figures count it.
 double dayFigure(std::optional<double> best)
 {
-    return best.value_or(kNoTime);
+    return LiveDayFigure(best);
 }
 
 struct Ranked {
@@ -140,8 +128,8 @@ LiveResultRow entryAt(const SqlRowRef &rec, qint64 id, int layout)
     d.sponsor = rec.toString(15);
     if (layout == 1) {
         // Two-lane cars rank by the lanes' bests the lane rule stored.
-        d.bestLeft = laneBestAt(rec.value(16));
-        d.bestRight = laneBestAt(rec.value(22));
+        d.bestLeft = LaneBestOf(rec.value(16));
+        d.bestRight = LaneBestOf(rec.value(22));
     }
     const bool classFound = !rec.isNull(17);
     if (classFound && !rec.isNull(19))
@@ -172,7 +160,7 @@ bool setBests(Ranked &k, const LiveResultsQuery &query, const QHash<qint64, bool
 {
     LiveResultRow &d = k.row;
     if (query.layout == 1) {
-        d.bestCombTime = laneFigure(d.bestLeft) + laneFigure(d.bestRight);
+        d.bestCombTime = LaneFigure(d.bestLeft) + LaneFigure(d.bestRight);
         k.key1 = d.factorKnown ? d.bestCombTime : kBehindEveryone;
     } else if (query.layout == 9) {
         if (d.runs.empty())
@@ -573,7 +561,7 @@ std::vector<LiveStandingRow> MotorkhanaSums::standings(const std::vector<LiveSta
         const auto it = sums_.constFind(member);
         if (it == sums_.constEnd() || it->empty()) {
             LiveStandingRow x = d;
-            x.rankTime = kNoTime;
+            x.rankTime = kNoTime; // no sum: after every entrant with one
             result.push_back(std::move(x));
             continue;
         }
@@ -633,11 +621,11 @@ void DayBests::rank(std::vector<LiveStandingRow> &rows, const LiveStandingsQuery
     for (LiveStandingRow &d : rows) {
         const Bests b = bests_.value(d.memberNo.trimmed().toUpper());
         const bool rallyTotal = !query.zdx && query.layout == 2;
-        d.bestDay1 = rallyTotal ? b.total1.value_or(kNoTime) : b.day1.value_or(kNoTime);
-        d.bestDay2 = b.day2.value_or(kNoTime);
-        double t = query.day == QLatin1String("DAY2")      ? d.bestDay2
-                   : query.day == QLatin1String("OVERALL") ? d.bestDay1 + d.bestDay2
-                                                           : d.bestDay1;
+        d.bestDay1 = rallyTotal ? b.total1 : b.day1;
+        d.bestDay2 = b.day2;
+        double t = query.day == QLatin1String("DAY2")      ? dayFigure(d.bestDay2)
+                   : query.day == QLatin1String("OVERALL") ? dayFigure(d.bestDay1) + dayFigure(d.bestDay2)
+                                                           : dayFigure(d.bestDay1);
         if (query.zdx)
             t = d.factorKnown ? t * d.realZdxIdx : kBehindEveryone;
         d.rankTime = t;

@@ -155,14 +155,33 @@ struct LiveStandingRow {
     qint64 id = 0;
     QString number, classDes, classInxDes, name, lastName, memberNo, sponsor;
     QString carYear, carMake, carModel, manuf1;
-    double bestDay1 = 9999, bestDay2 = 9999;
+    // The day bests: each course's smallest clean corrected time (the raw
+    // RallyCross day one: the largest course-1 total, any status); none
+    // when there is no such time, and in layout 9, which ranks by its sums.
+    std::optional<double> bestDay1, bestDay2;
     double realZdxIdx = 1;
     // False when a Classes row the factor needs is missing or has no
     // Class_Index: the entrant has no index time and ranks behind every
     // timed entrant.
     bool factorKnown = true;
-    double rankTime = 9999; // ZDXTime or RAWTime; +infinity without a factor
+    // The figure the page ranks by and prints (ZDXTime or RAWTime): the
+    // day's best, or both days' sum on the overall page, x the factor on an
+    // index page; layout 9 the sum of the course bests. It stays a number
+    // because a missing best counts in it as these pages have always counted
+    // it (LiveDayFigure, 9999): an entrant without a best ranks after every
+    // timed one, an overall entrant with one day's best (10044.5) before one
+    // with none, and the pages tell "No Time" from the figure. +infinity
+    // without a factor.
+    double rankTime = 0;
 };
+
+// A day best as the standings' figures count it: its seconds; 9999, more
+// than any time, when there is none.
+inline constexpr double kLiveNoDayBest = 9999;
+inline double LiveDayFigure(std::optional<double> best)
+{
+    return best.value_or(kLiveNoDayBest);
+}
 
 struct LiveStandingsQuery {
     bool zdx = true;  // ZDX index (factor applied) or raw time

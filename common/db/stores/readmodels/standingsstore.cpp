@@ -408,12 +408,13 @@ bool BuildOverallQuery(DbConnection &conn, bool twoLane, std::vector<OverallRow>
                           row.indexKnown = classFound;
                           row.realZdxIdx = NumberOf(rec.value(5));
                       }
+                      row.lanes = twoLane;
                       if (twoLane) {
-                          row.bestDay1 = StoredLaneBest(rec.value(16));
-                          row.bestDay2 = StoredLaneBest(rec.value(17));
+                          row.bestDay1 = LaneBestOf(rec.value(16));
+                          row.bestDay2 = LaneBestOf(rec.value(17));
                       } else {
-                          row.bestDay1 = rec.isNull(8) ? 9999 : NumberOf(rec.value(8));
-                          row.bestDay2 = rec.isNull(9) ? 9999 : NumberOf(rec.value(9));
+                          row.bestDay1 = rec.isNull(8) ? std::nullopt : std::optional<double>(NumberOf(rec.value(8)));
+                          row.bestDay2 = rec.isNull(9) ? std::nullopt : std::optional<double>(NumberOf(rec.value(9)));
                       }
                       row.name = TextOf(rec.value(10));
                       row.lastName = TextOf(rec.value(11));

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace vm {
@@ -191,9 +192,11 @@ struct OverallRow {
     QString name, lastName;
     QString carYear, carMake, carModel, carColor;
     // Smallest numeric corrected time of clean course-1 (course-2) runs,
-    // 9999 none; in a two-lane event the stored lane bests (left, right).
-    double bestDay1 = 9999;
-    double bestDay2 = 9999;
+    // none without one; in a two-lane event (`lanes`) the lane bests as the
+    // lane rule stored them (left, right, in the stored form of
+    // core/scoredtime.h), none for a lane never computed (empty or 0).
+    std::optional<double> bestDay1, bestDay2;
+    bool lanes = false;
     bool indexKnown = false; // the class (or index class of an indexed class) has a Classes row
     double realZdxIdx = 0;
 };
