@@ -215,12 +215,12 @@ EntrantFigures ComputeEntrantFigures(const ScoringRules &rules, const std::vecto
 
 // ---------------------------------------------------------------- slowest
 
-void SlowestCleanTable::add(const RunRecord &run)
+void SlowestCleanTable::add(const QString &classDes, const RunRecord &run)
 {
     const double t = run.time;
     if (run.status != StatClean || t <= 0 || t == 999.999 || t == 999.99)
         return;
-    const QString key = run.classDes.trimmed().toUpper() + QChar(0x1f) + QString::number(run.runNumber);
+    const QString key = classDes.trimmed().toUpper() + QChar(0x1f) + QString::number(run.runNumber);
     auto c = byClass_.find(key);
     if (c == byClass_.end())
         byClass_.insert(key, t);
@@ -360,7 +360,7 @@ const SlowestCleanTable &EventRuns::slowest() const
     if (!slowestBuilt_) {
         for (const Entrant &e : entrants) {
             for (const RunRecord &r : e.runs)
-                slowest_.add(r);
+                slowest_.add(e.classDes, r);
         }
         slowestBuilt_ = true;
     }
@@ -375,28 +375,25 @@ int EventRuns::find(const QString &classDes, const QString &carNumber) const
 bool ReadEventRuns(DbConnection &conn, EventRuns *out, QString *error)
 {
     EventRuns runs;
-    // The entrant of each (class, car number) as stored: the key, which
-    // trims and folds the case, is made once per such pair, not per run.
-    QHash<std::pair<QString, QString>, int> stored;
-    const bool read = db::RunStore(conn).eachEventRunLean(
-        [&](RunRecord &&run) {
-            const std::pair<QString, QString> as{run.classDes, run.carNumber};
-            auto seen = stored.constFind(as);
-            int at;
-            if (seen != stored.cend()) {
-                at = *seen;
-            } else {
-                const QString key = EntrantKey(run.classDes, run.carNumber);
+    // The entrant of each (class, car number) pair as stored: the key, which
+    // trims and folds the case, is made once per pair, at its first run.
+    std::vector<int> entrantOfPair;
+    const bool read = db::RunStore(conn).eachEventRunOfPair(
+        [&](RunRecord &&run, int pair, const QString &classDes, const QString &carNumber) {
+            if (pair >= int(entrantOfPair.size()))
+                entrantOfPair.resize(size_t(pair) + 1, -1);
+            int &at = entrantOfPair[size_t(pair)];
+            if (at < 0) {
+                const QString key = EntrantKey(classDes, carNumber);
                 auto it = runs.index.constFind(key);
                 if (it == runs.index.cend()) {
                     at = int(runs.entrants.size());
                     runs.index.insert(key, at);
-                    runs.entrants.push_back({run.classDes, run.carNumber, {}});
+                    runs.entrants.push_back({classDes, carNumber, {}});
                     runs.entrants.back().runs.reserve(16);
                 } else {
                     at = *it;
                 }
-                stored.insert(as, at);
             }
             runs.entrants[size_t(at)].runs.push_back(std::move(run));
         },

@@ -83,7 +83,8 @@ ScoredTime LaneRunValue(const ScoringRules &rules, const RunRecord &run);
 // Slowest clean raw times of a whole event, read once.
 class SlowestCleanTable {
 public:
-    void add(const RunRecord &run);
+    // A run of class `classDes`.
+    void add(const QString &classDes, const RunRecord &run);
     double lookup(const QString &classDes, int runNumber) const;
 
 private:
@@ -162,7 +163,8 @@ bool FiguresWithNewRun(const ScoringRules &rules, const db::HeldRuns &held, cons
 bool UpdateBestRuns(DbConnection &conn, const ScoringRules &rules, const QString &classDes,
                     const QString &carNumber, QString *error = nullptr);
 
-// All runs of the event grouped by entrant, in entrant then run order.
+// All runs of the event grouped by entrant, in entrant then run order. A
+// run's class and car number are its entrant's: the run's own are left empty.
 struct EventRuns {
     struct Entrant {
         QString classDes;

@@ -238,17 +238,17 @@ bool rankAll(const ScoringRules &rules, const FinishOptions &options, std::vecto
     return true;
 }
 
-// The class records: every class's bests, size and best car cleared, then
-// the combined best of each class the pass ranked.
+// The class records: every class's bests, size and best car cleared, but
+// the combined best of each class the pass ranked, each row written once.
 bool ResetClassBests(db::ResultsStore &results, const std::vector<ClassResult> &classResults, QString *error)
 {
-    if (!results.resetClassFigures(error))
-        return false;
+    std::vector<std::pair<QString, double>> combined;
+    combined.reserve(classResults.size());
     for (const ClassResult &c : classResults) {
-        if (c.present && !results.setClassCombinedBest(c.designation.trimmed(), c.combinedBest, error))
-            return false;
+        if (c.present)
+            combined.emplace_back(c.designation.trimmed(), c.combinedBest);
     }
-    return true;
+    return results.setClassFigures(combined, error);
 }
 
 // Writes the results of a pass. withFigures: the bests and totals are written

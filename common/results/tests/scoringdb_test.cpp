@@ -409,6 +409,50 @@ TEST_P(ScoringDb, ScoreEventCombinedBestFromTheLeadersOwnRuns)
     EXPECT_DOUBLE_EQ(combined("B"), 50.0 + 10000.0);
 }
 
+// A pass leaves every class record as it ends up: a ranked class its
+// combined best with its best car number blanked ("    "), bests and size 0;
+// every other class (the event's own, one without entrants, one without a
+// designation) cleared, whatever it held before. The runs of an entrant count wherever they stand among
+// the others' rows.
+TEST_P(ScoringDb, ScoreEventLeavesEachClassRecordAsItEndsUp)
+{
+    klass("A");
+    klass("C");
+    exec("INSERT INTO Classes (Class_Scoring, Class_Index) VALUES (0, 1.0)");
+    exec("UPDATE Classes SET Class_Best_Course_1 = 5, Class_Best_Course_2 = 6, Class_Best_Course_3 = 7,"
+         " Class_Best_Combined = 8, Class_Best_Car_Number = '12', Class_Size = 3");
+    driver("A", "1", "M1");
+    driver("A", "2", "M2");
+    const ScoringRules r = rules(0, 1);
+    storedRun("A", "2", "M2", 1, 1, 45.0);
+    storedRun("A", "1", "M1", 1, 1, 44.0);
+    storedRun("A", "2", "M2", 2, 2, 46.0);
+    storedRun("A", "1", "M1", 2, 2, 43.0);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ASSERT_TRUE(ScoreEvent(db(), r));
+        EXPECT_EQ(driverValue("A", "1", "Dr_Fin_Pos").toInt(), 1);
+        EXPECT_DOUBLE_EQ(driverValue("A", "1", "DR_Total").toDouble(), 44.0 + 43.0);
+        EXPECT_DOUBLE_EQ(driverValue("A", "2", "Dr_Win_Margin").toDouble(), 87.0 - 91.0);
+        const SqlResult rows = ExecuteSql(
+            db(), "SELECT Class_Designation, Class_Best_Course_1, Class_Best_Course_2, Class_Best_Course_3,"
+                  " Class_Best_Combined, Class_Best_Car_Number, Class_Size FROM Classes");
+        int unnamed = 0, named = 0;
+        for (const QSqlRecord &row : rows.rows) {
+            const QString cls = row.value(0).toString();
+            unnamed += row.value(0).isNull() ? 1 : 0;
+            named += cls == "A" || cls == "C" ? 1 : 0;
+            SCOPED_TRACE(cls.toStdString());
+            for (int column : {1, 2, 3, 6})
+                EXPECT_DOUBLE_EQ(row.value(column).toDouble(), 0.0) << column;
+            EXPECT_DOUBLE_EQ(row.value(4).toDouble(), cls == "A" ? 44.0 + 43.0 : 0.0);
+            EXPECT_EQ(row.value(5).toString(), cls == "A" ? QStringLiteral("    ") : QStringLiteral(" "));
+        }
+        EXPECT_EQ(unnamed, 1);
+        EXPECT_EQ(named, 2);
+    }
+}
+
 TEST_P(ScoringDb, MotorkhanaPenaltiesAgainstTheField)
 {
     const ScoringRules r = rules(9);
