@@ -409,6 +409,51 @@ TEST_P(ScoringDb, ScoreEventCombinedBestFromTheLeadersOwnRuns)
     EXPECT_DOUBLE_EQ(combined("B"), 50.0 + 10000.0);
 }
 
+// The one-pass scoring's figures of a standard event of style 1 (three runs
+// a course), each entrant's runs standing among the others': a course's best
+// clean time, course 0 counting as course 1; a placeholder row (status 5)
+// and a red light (status 4) neither clean nor a run used up; a course whose
+// three runs are all DNF is void (9999.997) and so is the total; a course
+// with runs left and no clean one has no time (10000), and a course 1 without
+// time is the whole total; an entrant without runs has no time anywhere.
+TEST_P(ScoringDb, ScoreEventFiguresFromRunsWhereverTheyStand)
+{
+    klass("A");
+    for (const char *car : {"1", "2", "3", "4"})
+        driver("A", car, QStringLiteral("M") + car);
+    const ScoringRules r = rules(0, 1);
+    storedRun("A", "1", "M1", 0, 1, 45.0);
+    storedRun("A", "2", "M2", 1, 1, 41.0, 2);
+    storedRun("A", "3", "M3", 1, 1, 42.0, 2);
+    storedRun("A", "1", "M1", 1, 2, 44.5, 2);
+    storedRun("A", "2", "M2", 1, 2, 41.0, 2);
+    storedRun("A", "3", "M3", 1, 2, 30.0, 5);
+    storedRun("A", "1", "M1", 2, 3, 46.0);
+    storedRun("A", "2", "M2", 1, 3, 41.0, 2);
+    storedRun("A", "3", "M3", 2, 3, 47.0);
+    storedRun("A", "1", "M1", 2, 4, 40.0, 4);
+    ASSERT_TRUE(ScoreEvent(db(), r));
+    struct Expect { const char *car; double total, course1, course2; int pos; };
+    const Expect expected[] = {
+        {"1", 91.0, 45.0, 46.0, 1},
+        {"2", 9999.997, 9999.997, 10000.0, 2},
+        {"3", 10000.0, 10000.0, 47.0, 3},
+        {"4", 10000.0, 10000.0, 10000.0, 4},
+    };
+    for (const Expect &x : expected) {
+        SCOPED_TRACE(x.car);
+        const EntrantFigures f = stored("A", x.car);
+        EXPECT_NEAR(f.total, x.total, 1e-9);
+        EXPECT_NEAR(f.course1, x.course1, 1e-9);
+        EXPECT_NEAR(f.course2, x.course2, 1e-9);
+        EXPECT_EQ(driverValue("A", x.car, "Dr_Fin_Pos").toInt(), x.pos);
+    }
+    EXPECT_DOUBLE_EQ(ExecuteSql(db(), "SELECT Class_Best_Combined FROM Classes WHERE Class_Designation = 'A'")
+                         .scalar()
+                         .toDouble(),
+                     45.0 + 46.0);
+}
+
 // A pass leaves every class record as it ends up: a ranked class its
 // combined best with its best car number blanked ("    "), bests and size 0;
 // every other class (the event's own, one without entrants, one without a
