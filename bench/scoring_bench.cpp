@@ -154,7 +154,10 @@ int main(int argc, char **argv)
         std::printf("ratio BM_BestTimesThenPositions / BM_Floor (medians): %.2f\n", passes / floor);
     // Not held: it took 1.48 to 2.14 times the floor here (eight runs of
     // five repetitions, load 8 to 13; the floor itself 12 to 18 ms), over
-    // 1.5 in all but one.
+    // 1.5 in all but one. With the figures worked out while the runs are
+    // read and each class record written once: 1.21 to 1.68 in five runs of
+    // five repetitions at load 15 to 21 (the floor 12 to 15 ms), over 1.5 in
+    // three; about 1.35 on a quieter machine (13 ms against 9.7 ms).
     bench::verdicts().goal("BM_ScoreEvent / BM_Floor", bench::MedianUs(reporter, "BM_ScoreEvent"), floor, "us", 1.5);
     benchmark::Shutdown();
     return bench::verdicts().exitStatus();

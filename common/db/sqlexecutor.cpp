@@ -537,6 +537,14 @@ QString SqlRowRef::toString(int i) const
     return t == SQLITE_NULL ? QString() : value(i).toString();
 }
 
+std::optional<QByteArrayView> SqlRowRef::utf8Text(int i) const
+{
+    if (nativeType(i) != SQLITE_TEXT)
+        return std::nullopt;
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, i));
+    return QByteArrayView(text, sqlite3_column_bytes(stmt_, i));
+}
+
 std::optional<double> SqlRowRef::number(int i) const
 {
     const int t = nativeType(i);

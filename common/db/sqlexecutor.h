@@ -18,6 +18,7 @@
 
 #include "db/connection.h"
 
+#include <QByteArrayView>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
@@ -91,6 +92,10 @@ public:
     QString toString(int i) const;
     // A stored number; none when the value is NULL or not a number (a text).
     std::optional<double> number(int i) const;
+    // The column's text as SQLite holds it (its UTF-8 bytes, good until the
+    // next row), with no QString made; none unless the value is a text of an
+    // SQLite statement (toString gives it then).
+    std::optional<QByteArrayView> utf8Text(int i) const;
 
 private:
     int nativeType(int i) const; // SQLite's storage class of the column; -1 on another engine

@@ -45,26 +45,46 @@ std::vector<const RunRecord *> courseRuns(const std::vector<RunRecord> &runs, in
 
 constexpr ScoredTime kVoid = ScoredTime::marked(ScoredTime::Mark::Void);
 
-// The best clean corrected time; without one, void when the course's runs
-// are used up, else no time. rerunsCount: a re-run ("RRN") counts as a run
-// made, as saving runs and "Recalculate ALL Times" count them.
-ScoredTime cleanBest(const ScoringRules &rules, const std::vector<const RunRecord *> &runs, bool rerunsCount)
-{
+} // namespace
+
+// The best clean corrected time of a course's runs, added one at a time;
+// without one, void when the course's runs are used up, else no time.
+// rerunsCount: a re-run ("RRN") counts as a run made, as saving runs and
+// "Recalculate ALL Times" count them.
+struct CleanBestFold {
     std::optional<qint64> best;
     int madeCount = 0;
-    for (const RunRecord *r : runs) {
-        if (made(*r) || (rerunsCount && low(*r) == StatRerun))
+
+    void add(const ScoringRules &rules, const RunRecord &r, bool rerunsCount)
+    {
+        if (made(r) || (rerunsCount && low(r) == StatRerun))
             ++madeCount;
-        if (low(*r) == StatClean) {
-            const qint64 v = CorrectedTimeMs(rules, r->time, r->cone, r->status);
+        if (low(r) == StatClean) {
+            const qint64 v = CorrectedTimeMs(rules, r.time, r.cone, r.status);
             if (!best || v < *best)
                 best = v;
         }
     }
-    if (best)
-        return ScoredTime::ofMs(*best);
-    return madeCount >= rules.runsPerCourse ? kVoid : ScoredTime();
+    ScoredTime value(const ScoringRules &rules) const
+    {
+        if (best)
+            return ScoredTime::ofMs(*best);
+        return madeCount >= rules.runsPerCourse ? kVoid : ScoredTime();
+    }
+};
+
+namespace {
+
+ScoredTime cleanBest(const ScoringRules &rules, const std::vector<const RunRecord *> &runs, bool rerunsCount)
+{
+    CleanBestFold fold;
+    for (const RunRecord *r : runs)
+        fold.add(rules, *r, rerunsCount);
+    return fold.value(rules);
 }
+
+// The recompute total (Recompute and Bests) of the two course values.
+EntrantFigures recomputedFigures(const ScoringRules &rules, ScoredTime c1, ScoredTime c2);
 
 ScoredTime courseValue(const ScoringRules &rules, const std::vector<RunRecord> &runs, int course,
                        const SlowestCleanLookup &slowest, FigureRule rule)
@@ -111,6 +131,18 @@ ScoredTime courseValue(const ScoringRules &rules, const std::vector<RunRecord> &
 EntrantFigures storedFigures(qint64 totalMs, ScoredTime course1, ScoredTime course2)
 {
     return EntrantFigures{FromMs(totalMs), StoredBest(course1), StoredBest(course2)};
+}
+
+EntrantFigures recomputedFigures(const ScoringRules &rules, ScoredTime c1, ScoredTime c2)
+{
+    qint64 total = c1.rankMs();
+    if (rules.style == 1 && total < kVoidMs) {
+        if (c2.rankMs() == kDnsMs)
+            total = kDnsMs;
+        else if (c2.rankMs() != kNoTimeMs)
+            total += c2.rankMs();
+    }
+    return storedFigures(total, c1, c2);
 }
 
 EntrantFigures motorkhana(const std::vector<RunRecord> &runs)
@@ -192,16 +224,8 @@ EntrantFigures ComputeEntrantFigures(const ScoringRules &rules, const std::vecto
         return LaneBests(rules, runs);
     const ScoredTime c1 = courseValue(rules, runs, 1, slowest, rule);
     const ScoredTime c2 = courseValue(rules, runs, 2, slowest, rule);
-    if (rule == FigureRule::Recompute || rule == FigureRule::Bests) {
-        qint64 total = c1.rankMs();
-        if (rules.style == 1 && total < kVoidMs) {
-            if (c2.rankMs() == kDnsMs)
-                total = kDnsMs;
-            else if (c2.rankMs() != kNoTimeMs)
-                total += c2.rankMs();
-        }
-        return storedFigures(total, c1, c2);
-    }
+    if (rule == FigureRule::Recompute || rule == FigureRule::Bests)
+        return recomputedFigures(rules, c1, c2);
     bool course2Begun = false;
     for (const RunRecord &r : runs) {
         if (r.effectiveCourse() == 2 && made(r))
@@ -215,12 +239,12 @@ EntrantFigures ComputeEntrantFigures(const ScoringRules &rules, const std::vecto
 
 // ---------------------------------------------------------------- slowest
 
-void SlowestCleanTable::add(const RunRecord &run)
+void SlowestCleanTable::add(const QString &classDes, const RunRecord &run)
 {
     const double t = run.time;
     if (run.status != StatClean || t <= 0 || t == 999.999 || t == 999.99)
         return;
-    const QString key = run.classDes.trimmed().toUpper() + QChar(0x1f) + QString::number(run.runNumber);
+    const QString key = classDes.trimmed().toUpper() + QChar(0x1f) + QString::number(run.runNumber);
     auto c = byClass_.find(key);
     if (c == byClass_.end())
         byClass_.insert(key, t);
@@ -360,7 +384,7 @@ const SlowestCleanTable &EventRuns::slowest() const
     if (!slowestBuilt_) {
         for (const Entrant &e : entrants) {
             for (const RunRecord &r : e.runs)
-                slowest_.add(r);
+                slowest_.add(e.classDes, r);
         }
         slowestBuilt_ = true;
     }
@@ -375,28 +399,25 @@ int EventRuns::find(const QString &classDes, const QString &carNumber) const
 bool ReadEventRuns(DbConnection &conn, EventRuns *out, QString *error)
 {
     EventRuns runs;
-    // The entrant of each (class, car number) as stored: the key, which
-    // trims and folds the case, is made once per such pair, not per run.
-    QHash<std::pair<QString, QString>, int> stored;
-    const bool read = db::RunStore(conn).eachEventRunLean(
-        [&](RunRecord &&run) {
-            const std::pair<QString, QString> as{run.classDes, run.carNumber};
-            auto seen = stored.constFind(as);
-            int at;
-            if (seen != stored.cend()) {
-                at = *seen;
-            } else {
-                const QString key = EntrantKey(run.classDes, run.carNumber);
+    // The entrant of each (class, car number) pair as stored: the key, which
+    // trims and folds the case, is made once per pair, at its first run.
+    std::vector<int> entrantOfPair;
+    const bool read = db::RunStore(conn).eachEventRunOfPair(
+        [&](RunRecord &&run, int pair, const QString &classDes, const QString &carNumber) {
+            if (pair >= int(entrantOfPair.size()))
+                entrantOfPair.resize(size_t(pair) + 1, -1);
+            int &at = entrantOfPair[size_t(pair)];
+            if (at < 0) {
+                const QString key = EntrantKey(classDes, carNumber);
                 auto it = runs.index.constFind(key);
                 if (it == runs.index.cend()) {
                     at = int(runs.entrants.size());
                     runs.index.insert(key, at);
-                    runs.entrants.push_back({run.classDes, run.carNumber, {}});
+                    runs.entrants.push_back({classDes, carNumber, {}});
                     runs.entrants.back().runs.reserve(16);
                 } else {
                     at = *it;
                 }
-                stored.insert(as, at);
             }
             runs.entrants[size_t(at)].runs.push_back(std::move(run));
         },
@@ -415,6 +436,85 @@ EntrantFigures FiguresOf(const ScoringRules &rules, const EventRuns &runs, const
     const std::vector<RunRecord> &list = at < 0 ? none : runs.entrants[size_t(at)].runs;
     return ComputeEntrantFigures(
         rules, list, [&](int run) { return runs.slowest().lookup(classDes, run); }, FigureRule::Bests);
+}
+
+bool CountsForBestRaw(const RunRecord &r)
+{
+    const int s = r.status;
+    return r.time > 0 && s != 2 && s != 3 && s != 4 && s != 8 && r.cone < 100;
+}
+
+bool FiguresFoldRunByRun(const ScoringRules &rules)
+{
+    return rules.family != 9 && rules.family != 1 && rules.family != 2;
+}
+
+struct EventFigures::Entrant {
+    CleanBestFold course[2];
+    double bestRaw[2] = {kNoTime, kNoTime};
+};
+
+EventFigures::EventFigures() = default;
+EventFigures::~EventFigures() = default;
+EventFigures::EventFigures(EventFigures &&) noexcept = default;
+EventFigures &EventFigures::operator=(EventFigures &&) noexcept = default;
+
+void EventFigures::add(const ScoringRules &rules, int entrant, const RunRecord &run)
+{
+    Entrant &e = entrants_[size_t(entrant)];
+    const int course = run.effectiveCourse();
+    // As FiguresOf takes them: a course's listed runs, course 0 as course 1.
+    if (listed(run) && (course == 1 || course == 2))
+        e.course[course - 1].add(rules, run, false);
+    if (course <= 2 && CountsForBestRaw(run) && run.time < e.bestRaw[course - 1])
+        e.bestRaw[course - 1] = run.time;
+}
+
+EntrantFigures EventFigures::figures(const ScoringRules &rules, const QString &classDes, const QString &carNumber) const
+{
+    const int at = index_.value(EntrantKey(classDes, carNumber), -1);
+    const Entrant none;
+    const Entrant &e = at < 0 ? none : entrants_[size_t(at)];
+    return recomputedFigures(rules, e.course[0].value(rules), e.course[1].value(rules));
+}
+
+std::pair<double, double> EventFigures::bestRaw(const QString &classDes, const QString &carNumber) const
+{
+    const int at = index_.value(EntrantKey(classDes, carNumber), -1);
+    if (at < 0)
+        return {kNoTime, kNoTime};
+    return {entrants_[size_t(at)].bestRaw[0], entrants_[size_t(at)].bestRaw[1]};
+}
+
+bool ReadEventFigures(DbConnection &conn, const ScoringRules &rules, EventFigures *out, QString *error)
+{
+    EventFigures figures;
+    // The entrant of each (class, car number) pair as stored, as
+    // ReadEventRuns groups them.
+    std::vector<int> entrantOfPair;
+    const bool read = db::RunStore(conn).eachEventRunOfPair(
+        [&](RunRecord &&run, int pair, const QString &classDes, const QString &carNumber) {
+            if (pair >= int(entrantOfPair.size()))
+                entrantOfPair.resize(size_t(pair) + 1, -1);
+            int &at = entrantOfPair[size_t(pair)];
+            if (at < 0) {
+                const QString key = EntrantKey(classDes, carNumber);
+                auto it = figures.index_.constFind(key);
+                if (it == figures.index_.cend()) {
+                    at = int(figures.entrants_.size());
+                    figures.index_.insert(key, at);
+                    figures.entrants_.emplace_back();
+                } else {
+                    at = *it;
+                }
+            }
+            figures.add(rules, at, run);
+        },
+        error);
+    if (!read)
+        return false;
+    *out = std::move(figures);
+    return true;
 }
 
 bool UpdateAllBestTimes(DbConnection &conn, const ScoringRules &rules, bool showMessageAtEnd, QString *error)

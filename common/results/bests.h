@@ -40,6 +40,7 @@
 #include <QHash>
 #include <QString>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace vm {
@@ -83,7 +84,8 @@ ScoredTime LaneRunValue(const ScoringRules &rules, const RunRecord &run);
 // Slowest clean raw times of a whole event, read once.
 class SlowestCleanTable {
 public:
-    void add(const RunRecord &run);
+    // A run of class `classDes`.
+    void add(const QString &classDes, const RunRecord &run);
     double lookup(const QString &classDes, int runNumber) const;
 
 private:
@@ -162,7 +164,8 @@ bool FiguresWithNewRun(const ScoringRules &rules, const db::HeldRuns &held, cons
 bool UpdateBestRuns(DbConnection &conn, const ScoringRules &rules, const QString &classDes,
                     const QString &carNumber, QString *error = nullptr);
 
-// All runs of the event grouped by entrant, in entrant then run order.
+// All runs of the event grouped by entrant, in entrant then run order. A
+// run's class and car number are its entrant's: the run's own are left empty.
 struct EventRuns {
     struct Entrant {
         QString classDes;
@@ -183,6 +186,39 @@ private:
 bool ReadEventRuns(DbConnection &conn, EventRuns *out, QString *error = nullptr);
 EntrantFigures FiguresOf(const ScoringRules &rules, const EventRuns &runs, const QString &classDes,
                          const QString &carNumber);
+
+// Whether a run counts for its entrant's best clean raw time of its course
+// (the class records): a time, a status other than 2, 3, 4 and 8, and no
+// missed gates (100 and more in the cone field).
+bool CountsForBestRaw(const RunRecord &run);
+
+// Whether FigureRule::Bests can be worked out run by run, with no run kept:
+// every family but two-lane, RallyCross (a void run counts the slowest clean
+// time of the whole event) and Motorkhana.
+bool FiguresFoldRunByRun(const ScoringRules &rules);
+
+// The figures of every entrant of the event, worked out while the runs are
+// read (where FiguresFoldRunByRun), no run kept.
+class EventFigures {
+public:
+    EventFigures();
+    ~EventFigures();
+    EventFigures(EventFigures &&) noexcept;
+    EventFigures &operator=(EventFigures &&) noexcept;
+    // As FiguresOf gives them from the event's runs.
+    EntrantFigures figures(const ScoringRules &rules, const QString &classDes, const QString &carNumber) const;
+    // The entrant's best clean raw time of course 1 and course 2 (course 0
+    // counting as course 1; CountsForBestRaw); kNoTime for none.
+    std::pair<double, double> bestRaw(const QString &classDes, const QString &carNumber) const;
+
+private:
+    friend bool ReadEventFigures(DbConnection &conn, const ScoringRules &rules, EventFigures *out, QString *error);
+    struct Entrant;
+    void add(const ScoringRules &rules, int entrant, const RunRecord &run);
+    std::vector<Entrant> entrants_;
+    QHash<QString, int> index_; // by the entrant key
+};
+bool ReadEventFigures(DbConnection &conn, const ScoringRules &rules, EventFigures *out, QString *error = nullptr);
 
 // The key under which the scoring matches an entrant's rows: class and car
 // number, blanks trimmed, letter case ignored (as the database compares).

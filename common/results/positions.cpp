@@ -131,8 +131,7 @@ std::pair<double, double> bestRawOf(const EventRuns &runs, const QString &classD
     BestRaw one;
     const QString key = EntrantKey(classDes, carNumber);
     for (const RunRecord &r : runs.entrants[size_t(at)].runs) {
-        const int s = r.status;
-        if (r.time > 0 && s != 2 && s != 3 && s != 4 && s != 8 && r.cone < 100)
+        if (CountsForBestRaw(r))
             foldBestRaw(one, key, r.effectiveCourse(), r.time);
     }
     return one.value(key, {kNoTime, kNoTime});
@@ -238,17 +237,17 @@ bool rankAll(const ScoringRules &rules, const FinishOptions &options, std::vecto
     return true;
 }
 
-// The class records: every class's bests, size and best car cleared, then
-// the combined best of each class the pass ranked.
+// The class records: every class's bests, size and best car cleared, but
+// the combined best of each class the pass ranked, each row written once.
 bool ResetClassBests(db::ResultsStore &results, const std::vector<ClassResult> &classResults, QString *error)
 {
-    if (!results.resetClassFigures(error))
-        return false;
+    std::vector<std::pair<QString, double>> combined;
+    combined.reserve(classResults.size());
     for (const ClassResult &c : classResults) {
-        if (c.present && !results.setClassCombinedBest(c.designation.trimmed(), c.combinedBest, error))
-            return false;
+        if (c.present)
+            combined.emplace_back(c.designation.trimmed(), c.combinedBest);
     }
-    return true;
+    return results.setClassFigures(combined, error);
 }
 
 // Writes the results of a pass. withFigures: the bests and totals are written
@@ -294,14 +293,19 @@ bool finishPass(DbConnection &conn, const ScoringRules &rules, const FinishOptio
     QHash<QString, ClassInfo> classes;
     BestRaw bestRaw;
     EventRuns runs;
+    // Where the figures need no run kept, they are worked out while the
+    // runs are read.
+    const bool folded = withBests && FiguresFoldRunByRun(rules);
+    EventFigures folds;
     std::vector<EntrantFigures> figures;
     bool read = readClasses(conn, &classes, &error) && readEntrants(conn, &rows, &error);
     if (read && withBests) {
-        read = ReadEventRuns(conn, &runs, &error);
+        read = folded ? ReadEventFigures(conn, rules, &folds, &error) : ReadEventRuns(conn, &runs, &error);
         if (read) {
             figures.reserve(rows.size());
             for (EntrantRow &r : rows) {
-                figures.push_back(FiguresOf(rules, runs, r.entry.classDes, r.entry.carNumber));
+                figures.push_back(folded ? folds.figures(rules, r.entry.classDes, r.entry.carNumber)
+                                         : FiguresOf(rules, runs, r.entry.classDes, r.entry.carNumber));
                 r.entry.hasTotal = true;
                 r.entry.total = figures.back().total;
             }
@@ -319,6 +323,8 @@ bool finishPass(DbConnection &conn, const ScoringRules &rules, const FinishOptio
     QStringList tourMembers;
     std::vector<int> ranked;
     const auto bestRawOfLeader = [&](const ClassEntry &leader) {
+        if (folded)
+            return folds.bestRaw(leader.classDes, leader.carNumber);
         if (withBests)
             return bestRawOf(runs, leader.classDes, leader.carNumber);
         return bestRaw.value(EntrantKey(leader.classDes, leader.carNumber), {kNoTime, kNoTime});

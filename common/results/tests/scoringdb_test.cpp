@@ -409,6 +409,95 @@ TEST_P(ScoringDb, ScoreEventCombinedBestFromTheLeadersOwnRuns)
     EXPECT_DOUBLE_EQ(combined("B"), 50.0 + 10000.0);
 }
 
+// The one-pass scoring's figures of a standard event of style 1 (three runs
+// a course), each entrant's runs standing among the others': a course's best
+// clean time, course 0 counting as course 1; a placeholder row (status 5)
+// and a red light (status 4) neither clean nor a run used up; a course whose
+// three runs are all DNF is void (9999.997) and so is the total; a course
+// with runs left and no clean one has no time (10000), and a course 1 without
+// time is the whole total; an entrant without runs has no time anywhere.
+TEST_P(ScoringDb, ScoreEventFiguresFromRunsWhereverTheyStand)
+{
+    klass("A");
+    for (const char *car : {"1", "2", "3", "4"})
+        driver("A", car, QStringLiteral("M") + car);
+    const ScoringRules r = rules(0, 1);
+    storedRun("A", "1", "M1", 0, 1, 45.0);
+    storedRun("A", "2", "M2", 1, 1, 41.0, 2);
+    storedRun("A", "3", "M3", 1, 1, 42.0, 2);
+    storedRun("A", "1", "M1", 1, 2, 44.5, 2);
+    storedRun("A", "2", "M2", 1, 2, 41.0, 2);
+    storedRun("A", "3", "M3", 1, 2, 30.0, 5);
+    storedRun("A", "1", "M1", 2, 3, 46.0);
+    storedRun("A", "2", "M2", 1, 3, 41.0, 2);
+    storedRun("A", "3", "M3", 2, 3, 47.0);
+    storedRun("A", "1", "M1", 2, 4, 40.0, 4);
+    ASSERT_TRUE(ScoreEvent(db(), r));
+    struct Expect { const char *car; double total, course1, course2; int pos; };
+    const Expect expected[] = {
+        {"1", 91.0, 45.0, 46.0, 1},
+        {"2", 9999.997, 9999.997, 10000.0, 2},
+        {"3", 10000.0, 10000.0, 47.0, 3},
+        {"4", 10000.0, 10000.0, 10000.0, 4},
+    };
+    for (const Expect &x : expected) {
+        SCOPED_TRACE(x.car);
+        const EntrantFigures f = stored("A", x.car);
+        EXPECT_NEAR(f.total, x.total, 1e-9);
+        EXPECT_NEAR(f.course1, x.course1, 1e-9);
+        EXPECT_NEAR(f.course2, x.course2, 1e-9);
+        EXPECT_EQ(driverValue("A", x.car, "Dr_Fin_Pos").toInt(), x.pos);
+    }
+    EXPECT_DOUBLE_EQ(ExecuteSql(db(), "SELECT Class_Best_Combined FROM Classes WHERE Class_Designation = 'A'")
+                         .scalar()
+                         .toDouble(),
+                     45.0 + 46.0);
+}
+
+// A pass leaves every class record as it ends up: a ranked class its
+// combined best with its best car number blanked ("    "), bests and size 0;
+// every other class (the event's own, one without entrants, one without a
+// designation) cleared, whatever it held before. The runs of an entrant count wherever they stand among
+// the others' rows.
+TEST_P(ScoringDb, ScoreEventLeavesEachClassRecordAsItEndsUp)
+{
+    klass("A");
+    klass("C");
+    exec("INSERT INTO Classes (Class_Scoring, Class_Index) VALUES (0, 1.0)");
+    exec("UPDATE Classes SET Class_Best_Course_1 = 5, Class_Best_Course_2 = 6, Class_Best_Course_3 = 7,"
+         " Class_Best_Combined = 8, Class_Best_Car_Number = '12', Class_Size = 3");
+    driver("A", "1", "M1");
+    driver("A", "2", "M2");
+    const ScoringRules r = rules(0, 1);
+    storedRun("A", "2", "M2", 1, 1, 45.0);
+    storedRun("A", "1", "M1", 1, 1, 44.0);
+    storedRun("A", "2", "M2", 2, 2, 46.0);
+    storedRun("A", "1", "M1", 2, 2, 43.0);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ASSERT_TRUE(ScoreEvent(db(), r));
+        EXPECT_EQ(driverValue("A", "1", "Dr_Fin_Pos").toInt(), 1);
+        EXPECT_DOUBLE_EQ(driverValue("A", "1", "DR_Total").toDouble(), 44.0 + 43.0);
+        EXPECT_DOUBLE_EQ(driverValue("A", "2", "Dr_Win_Margin").toDouble(), 87.0 - 91.0);
+        const SqlResult rows = ExecuteSql(
+            db(), "SELECT Class_Designation, Class_Best_Course_1, Class_Best_Course_2, Class_Best_Course_3,"
+                  " Class_Best_Combined, Class_Best_Car_Number, Class_Size FROM Classes");
+        int unnamed = 0, named = 0;
+        for (const QSqlRecord &row : rows.rows) {
+            const QString cls = row.value(0).toString();
+            unnamed += row.value(0).isNull() ? 1 : 0;
+            named += cls == "A" || cls == "C" ? 1 : 0;
+            SCOPED_TRACE(cls.toStdString());
+            for (int column : {1, 2, 3, 6})
+                EXPECT_DOUBLE_EQ(row.value(column).toDouble(), 0.0) << column;
+            EXPECT_DOUBLE_EQ(row.value(4).toDouble(), cls == "A" ? 44.0 + 43.0 : 0.0);
+            EXPECT_EQ(row.value(5).toString(), cls == "A" ? QStringLiteral("    ") : QStringLiteral(" "));
+        }
+        EXPECT_EQ(unnamed, 1);
+        EXPECT_EQ(named, 2);
+    }
+}
+
 TEST_P(ScoringDb, MotorkhanaPenaltiesAgainstTheField)
 {
     const ScoringRules r = rules(9);

@@ -350,21 +350,36 @@ bool ClassStore::setGridOrder(const QString &designation, int order, QString *er
                    error);
 }
 
-bool ClassStore::resetFigures(QString *error)
+bool ClassStore::setFigures(const std::vector<std::pair<QString, double>> &combined, QString *error)
 {
-    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Classes SET Class_Best_Course_1 = 0, Class_Best_Course_2 = 0,"
-                                                    " Class_Best_Course_3 = 0, Class_Best_Combined = 0,"
-                                                    " Class_Best_Car_Number = ' ', Class_Size = 0")),
-                   error);
-}
-
-bool ClassStore::setCombinedBest(const QString &designation, double best, QString *error)
-{
-    return !Failed(ExecuteSql(conn_,
-                              QStringLiteral("UPDATE Classes SET Class_Best_Combined = ?, Class_Best_Car_Number = '    '"
+    // The classes not named are reset; the statement compares designations
+    // as the named classes' own statements do, so each row is matched by one
+    // of them.
+    QString reset = QStringLiteral("UPDATE Classes SET Class_Best_Course_1 = 0, Class_Best_Course_2 = 0,"
+                                   " Class_Best_Course_3 = 0, Class_Best_Combined = 0,"
+                                   " Class_Best_Car_Number = ' ', Class_Size = 0");
+    QVariantList named;
+    if (!combined.empty()) {
+        reset += QStringLiteral(" WHERE Class_Designation IS NULL OR Class_Designation NOT IN (");
+        for (std::size_t i = 0; i < combined.size(); ++i) {
+            reset += i ? QStringLiteral(", ?") : QStringLiteral("?");
+            named << combined[i].first;
+        }
+        reset += u')';
+    }
+    if (Failed(ExecuteSql(conn_, reset, named), error))
+        return false;
+    for (const auto &[designation, best] : combined) {
+        if (Failed(ExecuteSql(conn_,
+                              QStringLiteral("UPDATE Classes SET Class_Best_Course_1 = 0, Class_Best_Course_2 = 0,"
+                                             " Class_Best_Course_3 = 0, Class_Best_Combined = ?,"
+                                             " Class_Best_Car_Number = '    ', Class_Size = 0"
                                              " WHERE Class_Designation = ?"),
                               {best, designation}),
-                   error);
+                   error))
+            return false;
+    }
+    return true;
 }
 
 } // namespace vm::db

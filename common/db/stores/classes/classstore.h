@@ -17,6 +17,7 @@
 #include <QVariant>
 #include <QVector>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vm::db {
@@ -155,10 +156,11 @@ public:
     bool setHeat(bool work, const QString &designation, int heat, QString *error = nullptr);
     // Class_Grid_Order of a class.
     bool setGridOrder(const QString &designation, int order, QString *error = nullptr);
-    // Every class's bests, best car and size back to none; the combined best
-    // of a class (its best car number blanked).
-    bool resetFigures(QString *error = nullptr);
-    bool setCombinedBest(const QString &designation, double best, QString *error = nullptr);
+    // Every class's bests, best car and size back to none, but the combined
+    // best of each class named in `combined` (designation, best) as given, its
+    // best car number blanked ("    "). Each row is written once, with the
+    // values it ends up with, so a row that holds them already stays as it is.
+    bool setFigures(const std::vector<std::pair<QString, double>> &combined, QString *error = nullptr);
 
 private:
     DbConnection &conn_;

@@ -69,14 +69,9 @@ bool ResultsStore::setFiguresAndPlace(const EntrantPlace &p, double total, bool 
     return DriverResultStore(conn_).setFiguresAndPlace(p, total, withBests, course1, course2, error);
 }
 
-bool ResultsStore::resetClassFigures(QString *error)
+bool ResultsStore::setClassFigures(const std::vector<std::pair<QString, double>> &combined, QString *error)
 {
-    return ClassStore(conn_).resetFigures(error);
-}
-
-bool ResultsStore::setClassCombinedBest(const QString &designation, double best, QString *error)
-{
-    return ClassStore(conn_).setCombinedBest(designation, best, error);
+    return ClassStore(conn_).setFigures(combined, error);
 }
 
 } // namespace vm::db

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vm {
@@ -59,10 +60,10 @@ public:
     // statement; the other result columns as resetPlaces leaves them.
     bool setFiguresAndPlace(const EntrantPlace &place, double total, bool withBests, double course1, double course2,
                             QString *error = nullptr);
-    // Every class's bests, best car and size back to none.
-    bool resetClassFigures(QString *error = nullptr);
-    // Class_Best_Combined of a class (trimmed designation).
-    bool setClassCombinedBest(const QString &designation, double best, QString *error = nullptr);
+    // Every class's bests, best car and size back to none, but
+    // Class_Best_Combined of each class named (trimmed designation, best);
+    // each row written once (ClassStore::setFigures).
+    bool setClassFigures(const std::vector<std::pair<QString, double>> &combined, QString *error = nullptr);
 
 private:
     DbConnection &conn_;

@@ -9,7 +9,11 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace vm::db {
 
@@ -574,24 +578,78 @@ bool RunStore::eventRunsLean(std::vector<RunRecord> *out, QString *error)
 
 bool RunStore::eachEventRunLean(const std::function<void(RunRecord &&run)> &visit, QString *error)
 {
+    return eachEventRunOfPair(
+        [&](RunRecord &&run, int, const QString &classDes, const QString &carNumber) {
+            run.classDes = classDes;
+            run.carNumber = carNumber;
+            visit(std::move(run));
+        },
+        error);
+}
+
+namespace {
+
+// A key of stored bytes looked up by a view of them, with no string made.
+struct BytesHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view v) const noexcept { return std::hash<std::string_view>()(v); }
+};
+
+} // namespace
+
+bool RunStore::eachEventRunOfPair(const PairRunVisitor &visit, QString *error)
+{
     // Each column taken in place as its type, with no value made for it
-    // first: the whole event's runs are read at every scoring pass.
+    // first: the whole event's runs are read at every scoring pass. The
+    // pairs met so far: on SQLite found by the stored bytes of the two
+    // texts (the class's length first, so that no two pairs share a key),
+    // elsewhere by the texts themselves.
+    std::vector<std::pair<QString, QString>> pairs;
+    std::unordered_map<std::string, int, BytesHash, std::equal_to<>> byBytes;
+    QHash<std::pair<QString, QString>, int> byText;
+    std::string key;
     const SqlResult r = ExecuteSqlRowsTyped(
         conn_,
         QStringLiteral("SELECT CT_ID, CT_ClassDes, CT_DR_Number, CT_CourseNum, CT_RunNumber, CT_Time, CT_Cone, CT_Stat,"
                        " CT_CorrectedTime FROM CombTimes"),
         {}, [&](const SqlRowRef &v) {
+            int pair = -1;
+            const std::optional<QByteArrayView> cls = v.utf8Text(1);
+            const std::optional<QByteArrayView> car = cls ? v.utf8Text(2) : std::nullopt;
+            if (cls && car) {
+                const auto size = std::uint32_t(cls->size());
+                key.assign(reinterpret_cast<const char *>(&size), sizeof size);
+                key.append(cls->data(), std::size_t(cls->size()));
+                key.append(car->data(), std::size_t(car->size()));
+                const auto it = byBytes.find(std::string_view(key));
+                if (it != byBytes.end()) {
+                    pair = it->second;
+                } else {
+                    pair = int(pairs.size());
+                    pairs.emplace_back(v.toString(1), v.toString(2));
+                    byBytes.emplace(key, pair);
+                }
+            } else {
+                std::pair<QString, QString> texts{v.toString(1), v.toString(2)};
+                const auto it = byText.constFind(texts);
+                if (it != byText.cend()) {
+                    pair = *it;
+                } else {
+                    pair = int(pairs.size());
+                    byText.insert(texts, pair);
+                    pairs.push_back(std::move(texts));
+                }
+            }
             RunRecord run;
             run.id = v.toLongLong(0);
-            run.classDes = v.toString(1);
-            run.carNumber = v.toString(2);
             run.course = v.toInt(3);
             run.runNumber = v.toInt(4);
             run.time = v.toDouble(5);
             run.cone = v.toInt(6);
             run.status = v.toInt(7);
             run.correctedText = v.toString(8);
-            visit(std::move(run));
+            const std::pair<QString, QString> &texts = pairs[std::size_t(pair)];
+            visit(std::move(run), pair, texts.first, texts.second);
         });
     return !Failed(r, error);
 }

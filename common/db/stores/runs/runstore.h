@@ -162,6 +162,14 @@ public:
     // The same, each run handed to `visit` as the engine returns it (no
     // copy of the whole result is made first).
     bool eachEventRunLean(const std::function<void(RunRecord &&run)> &visit, QString *error = nullptr);
+    // The same, each run with the number of its (class, car number) pair as
+    // stored, 0, 1, 2 ... in the order the pairs are first met, and the
+    // pair's texts, made once at its first run (the run's own classDes and
+    // carNumber are left empty). Two pairs may hold equal texts (a car
+    // number stored once as a number, once as a text).
+    using PairRunVisitor =
+        std::function<void(RunRecord &&run, int pair, const QString &classDes, const QString &carNumber)>;
+    bool eachEventRunOfPair(const PairRunVisitor &visit, QString *error = nullptr);
     // Runs of a class with that CT_Stat; -1 on a failed read.
     int countInClassWithStatus(const QString &classDes, int status, QString *error = nullptr);
     // Every run of the event; -1 on a failed read.
