@@ -13,9 +13,10 @@
 //   tick before, through the call every page is written with
 //   (WritePageFile): a page a visitor or an upload may read at any moment
 //   cannot be written in place, so one new file made exclusively beside the
-//   name, one write, and one rename over the old page is the least that
-//   shows the whole page and never half of it; nothing is flushed, as a
-//   page is rebuilt from the event database.
+//   name, one write, and one step that puts it in the old page's place (an
+//   exchange, the old one then removed) is the least that shows the whole
+//   page and never half of it; nothing is flushed, as a page is rebuilt
+//   from the event database.
 // - Live: an Announce row of a run of that class, from the polling tick that
 //   takes it to the class page (and the event-wide pages of a run) written
 //   into the web folder and queued for upload, the row marked. The row is
