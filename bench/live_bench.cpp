@@ -1,12 +1,22 @@
 // The live program's polling on SQLite against its floor.
 //
 // Event: 1,000 entrants in 60 classes, 4 runs a course each, scored (the
-// standings benchmark's event).
-// - Floor: the rows the class page needs, read once through the row reader
-//   the pages use, with the columns the page reads: the newest Announce
-//   row, the class's Driver rows with their class and index class, every
-//   run of its entrants, the classes' index factors and names, the tyre
-//   makers.
+// standings benchmark's event). The upload queue keeps its journal folder,
+// as VmLive's does, and its site refuses at once: every page is queued and
+// noted, none is sent.
+// - Floor: the least work a class page needs. The rows it needs, read once
+//   through the row reader the pages use, with the columns the page reads:
+//   the newest Announce row, the class's Driver rows with their class and
+//   index class, every run of its entrants, the classes' index factors and
+//   names, the tyre makers. Then the page's bytes (as big as the class
+//   page) written once into the web folder over the floor's own page of the
+//   tick before, through the call every page is written with
+//   (WritePageFile): a page a visitor or an upload may read at any moment
+//   cannot be written in place, so one new file made exclusively beside the
+//   name, one write, and one step that puts it in the old page's place (an
+//   exchange, the old one then removed) is the least that shows the whole
+//   page and never half of it; nothing is flushed, as a page is rebuilt
+//   from the event database.
 // - Live: an Announce row of a run of that class, from the polling tick that
 //   takes it to the class page (and the event-wide pages of a run) written
 //   into the web folder and queued for upload, the row marked. The row is
@@ -14,13 +24,15 @@
 // - Class page queued: the same tick, timed from its start to the moment the
 //   class page is written into the web folder and queued for upload (the
 //   publisher's "Uploading..." line of that page). This is the checked
-//   figure: what a visitor of the class page waits for.
+//   figure: what a visitor of the class page waits for. Against the floor
+//   it does the page's ranking and layout, its upload note in the journal,
+//   and the reads of the notice and the marking's bookkeeping.
 // - Poll only: the same tick with a publisher that only reports, so the
 //   intake's own share (read, mark in its own transaction) shows apart from
 //   the page writers'.
 // The program prints the ratios of the medians; the class page's has a goal
-// of 3 it does not meet yet, the whole row's (class page and the event-wide
-// pages) and the poll's are reported beside it.
+// of 3 it does not meet reliably yet, the whole row's (class page and the
+// event-wide pages) and the poll's are reported beside it.
 #include "benchevent.h"
 #include "livecontroller.h"
 #include "livestartup.h"
@@ -28,6 +40,7 @@
 #include "standingsevent.h"
 
 #include "core/datafolder.h"
+#include "core/pagewriter.h"
 #include "db/connection.h"
 #include "db/sqlexecutor.h"
 #include "medianratio.h"
@@ -71,8 +84,10 @@ Event &event()
         live::LiveIntakeSettings settings;
         settings.announceMethod = QStringLiteral("DB");
         settings.useProcessedCol = true;
-        // A site that refuses at once: every page is queued, none is sent.
+        // A site that refuses at once: every page is queued and noted in the
+        // journal folder (VmLive keeps one), none is sent.
         ev.queue = std::make_unique<UploadQueue>();
+        ev.queue->setJournalFolder(ev.dir->filePath(QStringLiteral("Uploads/VmLive")));
         UploadSite site;
         site.enabled = true;
         site.site = QStringLiteral("127.0.0.1:9");
@@ -86,9 +101,31 @@ Event &event()
     return e;
 }
 
+// The class page as the program writes it, made once outside the clock: the
+// bytes the floor writes.
+const QByteArray &classPageBytes()
+{
+    static const QByteArray bytes = [] {
+        Event &e = event();
+        RunNotice notice;
+        notice.classDes = kClass;
+        e.publisher->publishClass(notice, QStringLiteral("FromOptionsALLClasses"));
+        const QByteArray page = ReadPageBack(e.dir->filePath(QStringLiteral("web/C7.html")));
+        if (page.isEmpty())
+            qFatal("no class page written");
+        return page;
+    }();
+    return bytes;
+}
+
 void BM_ClassPageFloor(benchmark::State &state)
 {
     Event &e = event();
+    const QByteArray &page = classPageBytes();
+    const QString floorPage = e.dir->filePath(QStringLiteral("web/C7-floor.html"));
+    // The page of the tick before, which the first write replaces too.
+    if (!WritePageFile(floorPage, page))
+        state.SkipWithError("floor page not written");
     for (auto _ : state) {
         qint64 size = 0;
         auto take = [&](const SqlRowRef &row) {
@@ -128,6 +165,9 @@ void BM_ClassPageFloor(benchmark::State &state)
         if (!drivers.ok() || !runs.ok() || !notice.ok() || !classes.ok() || !tyres.ok() || size == 0)
             state.SkipWithError("floor read failed");
         benchmark::DoNotOptimize(size);
+        // The page written once, whole, over the one before.
+        if (!WritePageFile(floorPage, page))
+            state.SkipWithError("floor page not written");
     }
 }
 
@@ -213,7 +253,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     static char repetitions[] = "--benchmark_repetitions=5";
     vm::bench::MedianReporter reporter;
-    vm::bench::RunMedianBenchmarks(argc, argv, repetitions, [] { event(); }, reporter);
+    vm::bench::RunMedianBenchmarks(argc, argv, repetitions, [] { classPageBytes(); }, reporter);
     const double floor = vm::bench::MedianUs(reporter, "BM_ClassPageFloor");
     const double poll = vm::bench::MedianUs(reporter, "BM_LivePollOnly");
     const double row = vm::bench::MedianUs(reporter, "BM_LiveAnnounceRow");
@@ -225,9 +265,11 @@ int main(int argc, char **argv)
                         " event-wide pages): %.2f\n",
                         row / floor);
     }
-    // Not held: the tick takes 4.4 to 4.9 times the page's rows read once
-    // here, a third of it in writing the page file (making the new file
-    // and renaming it over the old one wait on the disk's journal).
+    // Not held: five runs on a loaded machine gave 1.95 to 4.79. The tick
+    // makes two new files where the floor makes one (the page, and the
+    // queue's note of it), and reads and lays out the page in about twice
+    // the floor's reads; a new file costs the most when files are made and
+    // removed as fast as these ticks make them.
     vm::bench::verdicts().goal("BM_LiveClassPageQueued / BM_ClassPageFloor",
                                vm::bench::MedianUs(reporter, "BM_LiveClassPageQueued"), floor, "us", 3.0);
     benchmark::Shutdown();

@@ -81,7 +81,10 @@ void PagePublisher::PutWebFile(const QString &path, const QString &remoteFolder)
     }
     if (queued) {
         status(UploadStatusLine(path, size));
-        QueuePageLogo(*queue_, path, remoteFolder);
+        if (page != written_.constEnd())
+            QueuePageLogo(*queue_, *page, remoteFolder);
+        else
+            QueuePageLogo(*queue_, path, remoteFolder);
     }
 }
 

@@ -121,8 +121,9 @@ bool WritePageFile(const QString &path, const QByteArray &bytes, QString *error)
     // A page is derived data: the next publish rebuilds it from the event
     // database, so it is replaced atomically (no reader sees half a page)
     // but not flushed to disk; a flush per page would cost a live row more
-    // than building all of its pages.
-    return ReplaceFileAtomically(path, bytes, 0644, error);
+    // than building all of its pages. It is exchanged with the page before,
+    // not renamed over it: that rename would wait on the disk.
+    return ExchangeFileAtomically(path, bytes, 0644, error);
 }
 
 QByteArray ReadPageBack(const QString &path)

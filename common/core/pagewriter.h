@@ -46,10 +46,12 @@ QString JsonEscape(const QString &text);
 QString PageFileName(const QString &designation, const QString &suffix);
 
 // Writes `bytes` as the whole file at `path` (created or replaced) through a
-// temporary file in the same folder and a rename. False with *error on
+// temporary file in the same folder, exchanged with the page before (renamed
+// to the name when there is none). False with *error on
 // failure; the file at `path` is then unchanged. The page is not flushed to
-// disk (ReplaceFileAtomically): pages are rebuilt from the event database,
-// and after a power cut a page may show its older content until then.
+// disk (ExchangeFileAtomically): pages are rebuilt from the event database,
+// and after a power cut a page may show its older content (or be empty)
+// until then.
 bool WritePageFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 // The largest page read back (a ticker carried over from the page it

@@ -348,9 +348,39 @@ QByteArray ReadFileSafely(const QString &path, qint64 maxSize, SafeFileError *er
 
 namespace {
 
-// The one replace-by-rename of both forms below; `durable` adds the flush of
+// How the finished temporary file takes the name.
+enum class Landing {
+    Rename,  // renamed over whatever is at the name
+    Exchange // exchanged with the file at the name, which is then removed
+};
+
+// The temporary file `temp` exchanged with what is at `target` in one step
+// (renameat2 RENAME_EXCHANGE): a reader of the name sees the old file or the
+// whole new one, as with a rename over it. The old file, now under the
+// temporary name, is then removed. On a journaling file system a rename over
+// a file makes the call wait until the new file's data is on its way to the
+// disk; the exchange does not. 0 when done; else the error number: ENOENT
+// (nothing at the name), or any other when the exchange cannot be made
+// there (the caller then renames). A folder swapped in at the name meanwhile
+// is swapped back, and the new file removed (EISDIR).
+int exchangeInto(const QByteArray &temp, const QByteArray &target)
+{
+    if (::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) != 0)
+        return errno;
+    struct stat st;
+    if (::lstat(temp.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE);
+        ::unlink(temp.constData());
+        return EISDIR;
+    }
+    ::unlink(temp.constData());
+    return 0;
+}
+
+// The one replace-by-rename of the forms below; `durable` adds the flush of
 // the file before the rename and of the folder after it.
-bool replaceFile(const QString &path, const QByteArray &bytes, mode_t mode, QString *error, int finalMode, bool durable)
+bool replaceFile(const QString &path, const QByteArray &bytes, mode_t mode, QString *error, int finalMode, bool durable,
+                 Landing landing = Landing::Rename)
 {
     auto fail = [&](const QString &why) {
         if (error)
@@ -376,7 +406,16 @@ bool replaceFile(const QString &path, const QByteArray &bytes, mode_t mode, QStr
         ok = false;
         err = errno;
     }
-    if (ok && ::rename(tempName.constData(), target.constData()) != 0) {
+    bool landed = false;
+    if (ok && landing == Landing::Exchange) {
+        const int exchanged = exchangeInto(tempName, target);
+        landed = exchanged == 0;
+        if (exchanged == EISDIR) {
+            ok = false;
+            err = EISDIR;
+        }
+    }
+    if (ok && !landed && ::rename(tempName.constData(), target.constData()) != 0) {
         ok = false;
         err = errno;
     }
@@ -402,6 +441,11 @@ bool ReplaceFileSafely(const QString &path, const QByteArray &bytes, mode_t mode
 bool ReplaceFileAtomically(const QString &path, const QByteArray &bytes, mode_t mode, QString *error)
 {
     return replaceFile(path, bytes, mode, error, -1, false);
+}
+
+bool ExchangeFileAtomically(const QString &path, const QByteArray &bytes, mode_t mode, QString *error)
+{
+    return replaceFile(path, bytes, mode, error, -1, false, Landing::Exchange);
 }
 
 bool FileExistsOnDisk(const QString &path)

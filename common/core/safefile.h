@@ -214,6 +214,19 @@ bool ReplaceFileSafely(const QString &path, const QByteArray &bytes, mode_t mode
 // costs more than building it.
 bool ReplaceFileAtomically(const QString &path, const QByteArray &bytes, mode_t mode, QString *error = nullptr);
 
+// ReplaceFileAtomically for a file replaced often and read by others at any
+// moment (result pages): the finished temporary file is exchanged with the
+// file at the name in one step (a reader sees the old file or the whole new
+// one) and the old file, then under the temporary name, is removed. A rename
+// over a file makes a journaling file system (ext4) start writing the new
+// file's data to the disk and wait for that; the exchange does not, so a
+// page is replaced in a tenth of the time on a busy disk. Nothing at the name,
+// or a file system without the exchange: the same rename as
+// ReplaceFileAtomically. A link at the name is replaced, never followed; a
+// folder at the name is refused. Killed between the exchange and the
+// removal, the old file stays under the hidden temporary name.
+bool ExchangeFileAtomically(const QString &path, const QByteArray &bytes, mode_t mode, QString *error = nullptr);
+
 // FileExistsOnDisk: true when a file (not a folder) is at the path, a link
 // followed to its target; false for a missing name or a broken link.
 bool FileExistsOnDisk(const QString &path);

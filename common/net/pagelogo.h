@@ -6,6 +6,7 @@
 
 #include "core/pagelogofile.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace vm {
@@ -15,6 +16,10 @@ class UploadQueue;
 // After the page at `pagePath` was queued for `remoteFolder` ("" the site's
 // folder): when the page names the logo and the logo has not gone to that
 // folder of the queue's site yet, queues it. True when it was queued now.
+// The page is read only while the logo has not gone there yet.
 bool QueuePageLogo(UploadQueue &queue, const QString &pagePath, const QString &remoteFolder);
+// The same for a page just written and queued from `pageBytes`: its bytes
+// are looked at, the file is not read back.
+bool QueuePageLogo(UploadQueue &queue, const QByteArray &pageBytes, const QString &remoteFolder);
 
 } // namespace vm

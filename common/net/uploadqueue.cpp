@@ -69,10 +69,27 @@ QString joinFolder(const QString &base, const QString &sub)
 constexpr quint32 kJournalMagic = 0x56555131; // "VUQ1"
 constexpr qint64 kJournalMaxBytes = qint64(256) << 20;
 
-QString journalFileName(const QString &key)
+// A note is named after its key and its serial: "<sha1 of the key>-<serial>.upq",
+// so a newer note of a key is put in place under a name of its own (the
+// rename never replaces a file, which on a journaling file system makes the
+// rename wait for the replaced file's data) and only then is the older one
+// removed. A kill between the two leaves both: the one with the higher
+// serial stands. Runs before kept one note per key as "<sha1 of the key>.upq";
+// those are still taken.
+QString journalKeyHash(const QString &key)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex())
-        + QStringLiteral(".upq");
+    return QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+QString journalFileName(const QString &key, qint64 serial)
+{
+    return journalKeyHash(key) + QLatin1Char('-') + QString::number(serial) + QStringLiteral(".upq");
+}
+
+// Whether `name` is a note of `key` with `serial` inside, in either form.
+bool isJournalNameOf(const QString &name, const QString &key, qint64 serial)
+{
+    return name == journalFileName(key, serial) || name == journalKeyHash(key) + QStringLiteral(".upq");
 }
 
 // How long a connection stays open with nothing to send.
@@ -147,6 +164,7 @@ struct UploadQueue::Impl {
     QString journal;      // folder of the waiting uploads and deletions; "" none
     bool journalLoaded = false;
     qint64 journalSerial = 0;
+    QHash<QString, QString> notes; // key: the file name of its note in the journal
 
     bool isIdle() const { return order.empty() && inFlight.isEmpty(); }
 
@@ -160,13 +178,23 @@ struct UploadQueue::Impl {
             return;
         QByteArray bytes;
         QDataStream out(&bytes, QIODevice::WriteOnly);
-        out << kJournalMagic << ++journalSerial << qint32(e.kind) << e.folder << e.name << e.bytes;
-        ReplaceFileAtomically(journal + QLatin1Char('/') + journalFileName(key), bytes, 0600);
+        const qint64 serial = ++journalSerial;
+        out << kJournalMagic << serial << qint32(e.kind) << e.folder << e.name << e.bytes;
+        const QString name = journalFileName(key, serial);
+        // The new note in place first, then the older one removed: at every
+        // moment one of them holds the request.
+        if (!ReplaceFileAtomically(journal + QLatin1Char('/') + name, bytes, 0600))
+            return;
+        const QString older = notes.value(key);
+        notes.insert(key, name);
+        if (!older.isEmpty() && older != name)
+            RemoveNameSafely(journal + QLatin1Char('/') + older);
     }
     void dropFromJournal(const QString &key)
     {
-        if (!journal.isEmpty())
-            RemoveNameSafely(journal + QLatin1Char('/') + journalFileName(key));
+        const QString name = notes.take(key);
+        if (!journal.isEmpty() && !name.isEmpty())
+            RemoveNameSafely(journal + QLatin1Char('/') + name);
     }
     // Called with the lock held, once a usable site and the journal are
     // set: what a former run left unconfirmed joins the line first, in the
@@ -180,6 +208,7 @@ struct UploadQueue::Impl {
             qint64 serial;
             QString key;
             Entry entry;
+            QString file;
         };
         std::vector<Noted> noted;
         const QStringList names = QDir(journal).entryList({QStringLiteral("*.upq")}, QDir::Files);
@@ -200,20 +229,38 @@ struct UploadQueue::Impl {
             }
             e.kind = Kind(kind);
             const QString key = e.folder + QLatin1Char('\n') + e.name;
-            if (journalFileName(key) != n) {
+            if (!isJournalNameOf(n, key, serial)) {
                 RemoveNameSafely(path);
                 continue;
             }
-            noted.push_back({serial, key, e});
+            noted.push_back({serial, key, e, n});
         }
         std::sort(noted.begin(), noted.end(), [](const Noted &a, const Noted &b) { return a.serial < b.serial; });
+        // The newest note of each key stands; an older one (a kill between
+        // a new note and the removal of the one before) goes.
+        QHash<QString, qint64> newest;
+        for (const Noted &n : noted)
+            newest.insert(n.key, n.serial);
         for (Noted &n : noted) {
             journalSerial = std::max(journalSerial, n.serial);
-            if (entries.contains(n.key))
-                continue; // asked for again in this run: the newer request stands
+            if (newest.value(n.key) != n.serial) {
+                RemoveNameSafely(journal + QLatin1Char('/') + n.file);
+                continue;
+            }
+            if (entries.contains(n.key)) {
+                // Asked for again in this run: the newer request stands. Its
+                // own note replaces this one; without one, this one is kept
+                // until the request is confirmed.
+                if (notes.contains(n.key))
+                    RemoveNameSafely(journal + QLatin1Char('/') + n.file);
+                else
+                    notes.insert(n.key, n.file);
+                continue;
+            }
             n.entry.generation = nextGeneration++;
             entries.insert(n.key, n.entry);
             order.push_back(n.key);
+            notes.insert(n.key, n.file);
         }
     }
 
@@ -333,6 +380,7 @@ struct UploadQueue::Impl {
                 order.clear();
                 entries.clear();
                 journalLoaded = false;
+                notes.clear();
                 continue;
             }
             const UploadSite s = site;
@@ -459,6 +507,7 @@ void UploadQueue::setSite(const UploadSite &site)
             d->order.clear();
             d->entries.clear();
             d->journalLoaded = false;
+            d->notes.clear();
         } else {
             d->loadJournal();
         }
@@ -475,6 +524,7 @@ void UploadQueue::setJournalFolder(const QString &folder)
         // 0700 whatever the umask; without one nothing is journaled.
         d->journal = folder.isEmpty() || MakePrivateFolder(folder) ? folder : QString();
         d->journalLoaded = false;
+        d->notes.clear();
         d->loadJournal();
     }
     d->wake.notify_all();

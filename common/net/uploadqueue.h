@@ -27,6 +27,10 @@
 // - With a journal folder set, every waiting upload and deletion is also a
 //   file there until the server confirmed it (written under a temporary name
 //   and renamed, not flushed: it outlives a killed program, not a power cut).
+//   A newer version of a waiting file is noted under a new name before the
+//   older note is removed, so a kill between the two leaves both and the
+//   newer one is sent; renaming onto a new name never waits for the data of
+//   a replaced file, as renaming over one does.
 //   The next run that sets the same folder and a usable site sends them
 //   first, in the order they were asked for, unless it asks for the same
 //   remote name itself. Turning uploads off (or a run that starts with them

@@ -112,12 +112,13 @@ bool PublishClassPage(const LiveSettings &s, const LiveClassData &data, const QS
     }
     auto put = [&](const QString &name, const QString &text) {
         const QString path = QDir(webFolder).filePath(name);
+        const QByteArray bytes = text.toUtf8();
         bool queued = false;
-        if (!WritePageAndQueue(path, text.toUtf8(), queue, QString(), error, &queued))
+        if (!WritePageAndQueue(path, bytes, queue, QString(), error, &queued))
             return false;
         if (queued) {
             say(QStringLiteral("Uploading...") + path);
-            QueuePageLogo(*queue, path, QString());
+            QueuePageLogo(*queue, bytes, QString());
         }
         return true;
     };

@@ -132,7 +132,7 @@ bool putPage(const LiveSettings &s, const QString &webFolder, const QString &nam
     if (queued) {
         if (sink)
             sink->AddStatusLine(UploadStatusLine(path, bytes.size()));
-        QueuePageLogo(*queue, path, s.nonClassDir);
+        QueuePageLogo(*queue, bytes, s.nonClassDir);
     }
     return true;
 }

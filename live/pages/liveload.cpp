@@ -5,49 +5,53 @@
 #include "core/customerrules.h"
 #include "db/stores/readmodels/liveresultsstore.h"
 
+#include <utility>
+
 namespace vm::live {
 
 namespace {
 
-LiveRun toRun(const db::LiveResultRun &r)
+// The store's rows are taken apart as they are handed over: their texts
+// move into the page's rows, nothing is copied.
+LiveRun toRun(db::LiveResultRun &&r)
 {
     LiveRun run;
     run.course = r.course;
     run.order = r.order;
     run.runNumber = r.runNumber;
-    run.time = r.time;
-    run.stat = r.stat;
-    run.cone = r.cone;
-    run.memberId = r.memberId;
-    run.penalty = r.penalty;
-    run.correctedTime = r.correctedTime;
+    run.time = std::move(r.time);
+    run.stat = std::move(r.stat);
+    run.cone = std::move(r.cone);
+    run.memberId = std::move(r.memberId);
+    run.penalty = std::move(r.penalty);
+    run.correctedTime = std::move(r.correctedTime);
     return run;
 }
 
 LiveClassRow toRow(db::LiveResultRow &&r)
 {
     LiveClassRow d;
-    d.memberNo = r.memberNo;
-    d.classDes = r.classDes;
-    d.number = r.number;
-    d.name = r.name;
-    d.lastName = r.lastName;
-    d.carYear = r.carYear;
-    d.carMake = r.carMake;
-    d.carModel = r.carModel;
-    d.manuf1 = r.manuf1;
-    d.checkIn = r.checkIn;
-    d.classInxDes = r.classInxDes;
-    d.dsq = r.dsq;
-    d.city = r.city;
-    d.state = r.state;
-    d.sponsor = r.sponsor;
+    d.memberNo = std::move(r.memberNo);
+    d.classDes = std::move(r.classDes);
+    d.number = std::move(r.number);
+    d.name = std::move(r.name);
+    d.lastName = std::move(r.lastName);
+    d.carYear = std::move(r.carYear);
+    d.carMake = std::move(r.carMake);
+    d.carModel = std::move(r.carModel);
+    d.manuf1 = std::move(r.manuf1);
+    d.checkIn = std::move(r.checkIn);
+    d.classInxDes = std::move(r.classInxDes);
+    d.dsq = std::move(r.dsq);
+    d.city = std::move(r.city);
+    d.state = std::move(r.state);
+    d.sponsor = std::move(r.sponsor);
     d.bestCombTime = r.bestCombTime;
     d.realZdxIdx = r.realZdxIdx;
     d.actualClassTime = r.actualClassTime;
     d.runs.reserve(r.runs.size());
-    for (const db::LiveResultRun &run : r.runs)
-        d.runs.push_back(toRun(run));
+    for (db::LiveResultRun &run : r.runs)
+        d.runs.push_back(toRun(std::move(run)));
     return d;
 }
 

@@ -49,7 +49,7 @@ bool writeAndQueue(const PublishTarget &t, const QString &path, const QString &t
         return false;
     if (queued) {
         say(t, UploadStatusLine(path, bytes.size()));
-        QueuePageLogo(*t.queue, path, remoteFolder);
+        QueuePageLogo(*t.queue, bytes, remoteFolder);
     }
     return true;
 }
@@ -148,7 +148,7 @@ bool PublishClassResults(const LiveSettings &s, const PublishTarget &t, const Ru
             say(t, QStringLiteral("Uploading Class results"));
             if (queued) {
                 say(t, UploadStatusLine(path, bytes.size()));
-                QueuePageLogo(*t.queue, path, QString());
+                QueuePageLogo(*t.queue, bytes, QString());
             }
             if (!page.dateFileName.isEmpty()
                 && !writeAndQueue(t, QDir(t.webFolder).filePath(page.dateFileName), page.dateText, QString(), error))
@@ -244,7 +244,7 @@ bool WriteBlockedClassPage(const LiveSettings &s, const PublishTarget &t, const 
     say(t, QStringLiteral("Uploading cc HTML for Class ") + classDes);
     if (queued) {
         say(t, UploadStatusLine(path, bytes.size()));
-        QueuePageLogo(*t.queue, path, QString());
+        QueuePageLogo(*t.queue, bytes, QString());
     }
     return true;
 }

@@ -1,8 +1,9 @@
 // Whole-file replacement, flushed (ReplaceFileSafely) and not flushed
-// (ReplaceFileAtomically, the page writer's): both give a reader the old file
-// or the whole new one, leave no temporary file behind, replace a link at the
-// name without writing through it, and refuse a folder at the name. And
-// FileExistsOnDisk, the upload's question before it sends.
+// (ReplaceFileAtomically; ExchangeFileAtomically, the page writer's): each
+// gives a reader the old file or the whole new one and never no file, leaves
+// no temporary file behind, replaces a link at the name without writing
+// through it, and refuses a folder at the name. And FileExistsOnDisk, the
+// upload's question before it sends.
 #include "core/pagewriter.h"
 #include "core/safefile.h"
 #include "fixtures.h"
@@ -13,7 +14,9 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 using namespace vm;
 using namespace vm::test;
@@ -30,6 +33,7 @@ struct Writer {
 const Writer kWriters[] = {
     {"flushed", [](const QString &p, const QByteArray &b, QString *e) { return ReplaceFileSafely(p, b, 0644, e); }},
     {"atomic", [](const QString &p, const QByteArray &b, QString *e) { return ReplaceFileAtomically(p, b, 0644, e); }},
+    {"exchanged", [](const QString &p, const QByteArray &b, QString *e) { return ExchangeFileAtomically(p, b, 0644, e); }},
     {"page", [](const QString &p, const QByteArray &b, QString *e) { return WritePageFile(p, b, e); }},
 };
 
@@ -71,6 +75,45 @@ TEST_F(ReplaceFile, CreatesAndReplacesWholeWithNoTemporaryLeft)
         ASSERT_TRUE(w.replace(path, QByteArray(), &error)) << error.toStdString();
         EXPECT_EQ(QFileInfo(path).size(), 0);
         EXPECT_EQ(others({QStringLiteral("C7.html")}), QStringList());
+    }
+}
+
+// A reader that opens the name again and again while it is replaced sees a
+// whole version each time, never a missing file nor a mix of two.
+TEST_F(ReplaceFile, AReaderMeanwhileSeesAWholeVersionEveryTime)
+{
+    for (const Writer &w : kWriters) {
+        SCOPED_TRACE(w.name);
+        const QString path = folder() + QStringLiteral("/C8.html");
+        // Versions of different sizes, each byte its version's letter.
+        const auto version = [](int i) { return QByteArray(3000 + 700 * (i % 5), char('a' + i % 26)); };
+        ASSERT_TRUE(w.replace(path, version(0), nullptr));
+        std::atomic_bool done{false};
+        std::atomic_int reads{0}, bad{0};
+        std::thread reader([&] {
+            while (!done || reads == 0) {
+                QFile f(path);
+                if (!f.open(QIODevice::ReadOnly)) {
+                    ++bad; // no file at the name
+                    continue;
+                }
+                const QByteArray got = f.readAll();
+                const bool whole = !got.isEmpty() && got.size() >= 3000 && (got.size() - 3000) % 700 == 0
+                                   && got.count(got.front()) == got.size();
+                if (!whole)
+                    ++bad;
+                ++reads;
+            }
+        });
+        bool written = true;
+        for (int i = 1; i <= 60 && written; ++i)
+            written = w.replace(path, version(i), nullptr);
+        done = true;
+        reader.join();
+        ASSERT_TRUE(written);
+        EXPECT_EQ(bad, 0) << "of " << reads << " reads";
+        EXPECT_EQ(readAll(path), version(60));
+        EXPECT_EQ(others({QStringLiteral("C8.html")}), QStringList());
     }
 }
 

@@ -6,6 +6,7 @@
 #include "fixtures.h"
 #include "listenercount.h"
 #include "restartableftp.h"
+#include "core/safefile.h"
 #include "net/uploadqueue.h"
 
 #include <QDeadlineTimer>
@@ -310,6 +311,66 @@ TEST_F(UploadQueueTest, PagesWaitingWhenTheProgramIsKilledOrClosedAreSentByTheNe
     EXPECT_EQ(readFileBytes(server.served(QStringLiteral("E.html"))), QByteArray("E1"));
     EXPECT_FALSE(QFile::exists(server.served(QStringLiteral("F.html"))));
     EXPECT_TRUE(QDir(journal).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// A newer version of a waiting page is noted under a name of its own before
+// the older note goes. Killed between the two, both notes are there: the
+// next run sends the newer version only and leaves nothing noted. A note a
+// former run kept under the key's name alone ("<hash>.upq") is still sent.
+TEST_F(UploadQueueTest, ANoteLeftBesideItsNewerOneAfterAKillIsNotSentOverIt)
+{
+    RestartableFtpServer server;
+    ASSERT_TRUE(server.start()) << server.output().toStdString() << " (needs Debian's python3-pyftpdlib)";
+    const vm::UploadSite site = siteOf(server);
+    server.stop();
+    const QString journal = vm::UploadJournalFolder(QStringLiteral("VmLive"));
+    const auto notes = [&] { return QDir(journal).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot); };
+    QString olderName;
+    QByteArray olderNote;
+    {
+        vm::UploadQueue queue;
+        queue.setJournalFolder(journal);
+        queue.setSite(site);
+        queue.setProbeInterval(20);
+        queue.setTimeouts(1, 1);
+        ASSERT_TRUE(queue.enqueueBytes("A1", QStringLiteral("A.html")));
+        ASSERT_EQ(notes().size(), 1);
+        olderName = notes().first();
+        olderNote = readFileBytes(journal + QLatin1Char('/') + olderName);
+        ASSERT_FALSE(olderNote.isEmpty());
+        ASSERT_TRUE(queue.enqueueBytes("A2", QStringLiteral("A.html")));
+        // One note per waiting page.
+        ASSERT_EQ(notes().size(), 1);
+        EXPECT_NE(notes().first(), olderName);
+    }
+    // What a kill between the newer note and the removal of the older one
+    // leaves: both.
+    ASSERT_TRUE(vm::LandDownload(journal + QLatin1Char('/') + olderName, olderNote));
+    ASSERT_EQ(notes().size(), 2);
+
+    ASSERT_TRUE(server.start()) << server.output().toStdString();
+    {
+        vm::UploadQueue queue;
+        queue.setJournalFolder(journal);
+        queue.setSite(site);
+        EXPECT_EQ(queue.pendingCount(), 1);
+        ASSERT_TRUE(queue.waitForIdle(30000));
+    }
+    EXPECT_EQ(readFileBytes(server.served(QStringLiteral("A.html"))), QByteArray("A2"));
+    EXPECT_TRUE(notes().isEmpty());
+
+    // A former run's note under the key's name alone.
+    const QString hashOnly = olderName.left(olderName.indexOf(QLatin1Char('-'))) + QStringLiteral(".upq");
+    ASSERT_TRUE(vm::LandDownload(journal + QLatin1Char('/') + hashOnly, olderNote));
+    {
+        vm::UploadQueue queue;
+        queue.setJournalFolder(journal);
+        queue.setSite(site);
+        EXPECT_EQ(queue.pendingCount(), 1);
+        ASSERT_TRUE(queue.waitForIdle(30000));
+    }
+    EXPECT_EQ(readFileBytes(server.served(QStringLiteral("A.html"))), QByteArray("A1"));
+    EXPECT_TRUE(notes().isEmpty());
 }
 
 // A queue that ends while the site's live page is moved aside (the site
