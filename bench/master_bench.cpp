@@ -7,7 +7,7 @@
 //   of the same rows through the member number's index.
 // Beyond its floor the search writes each result line into one buffer as
 // its row is read (no record of the pair kept) and adds the closing line;
-// 1.0 to 1.5 at a load of 16 to 20 on 15 cores.
+// 1.0 to 1.5 at a load of 12 to 20 on 15 cores.
 // Ratios are printed from the medians of shuffled repetitions.
 #include "core/messages.h"
 #include "db/classtable.h"
