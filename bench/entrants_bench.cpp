@@ -9,8 +9,9 @@
 //   recomputed, audit entry written), against one durable commit of one
 //   Driver row.
 // Ratios are printed from the medians of shuffled repetitions; the save is
-// held to 3, the tree's 2 is a goal it does not meet yet (2.2 to 2.3 times
-// its least work here).
+// held to 3, the tree's 2 is a goal it does not meet yet (1.6 to 2.4 times
+// its least work at a load of 8 to 23 on 15 cores: beyond its floor it
+// sorts the rows and makes each node's key and text, and frees them).
 #include "core/datafolder.h"
 #include "core/messages.h"
 #include "benchevent.h"

@@ -5,6 +5,9 @@
 //   20 driver and car rows through the last name's index (equality);
 // - a member-number search listing 10 drivers, against one range look-up
 //   of the same rows through the member number's index.
+// Beyond its floor the search writes each result line into one buffer as
+// its row is read (no record of the pair kept) and adds the closing line;
+// 1.0 to 1.5 at a load of 12 to 20 on 15 cores.
 // Ratios are printed from the medians of shuffled repetitions.
 #include "core/messages.h"
 #include "db/classtable.h"

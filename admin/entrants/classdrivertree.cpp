@@ -22,7 +22,7 @@ QString driverText(const QString &number, const QString &name)
 
 // "#<number> <first name> <last name>" of an entrant row, the names trimmed,
 // the last name left out when it is NULL; built in one piece.
-QString entrantText(const QString &number, const db::DriverListEntry &e)
+QString entrantText(QStringView number, const db::DriverListEntry &e)
 {
     const QStringView first = QStringView(e.name).trimmed();
     const QStringView last = e.lastNameNull ? QStringView() : QStringView(e.lastName).trimmed();
@@ -210,7 +210,8 @@ bool ClassDriverTree::BuildEventTree(DbConnection &event, bool showEmptyClasses,
 
     if (drivers.isEmpty())
         return true;
-    QString lastClass;
+    const QStringView blank(u" ");
+    QStringView lastClass;
     int target = -1;
     bool first = true;
     // The class nodes that take entrants; each one's count is written once
@@ -218,22 +219,42 @@ bool ClassDriverTree::BuildEventTree(DbConnection &event, bool showEmptyClasses,
     QVector<int> filled;
     nodes_.reserve(nodes_.size() + drivers.size());
     keys_.reserve(keys_.size() + drivers.size());
-    for (const db::DriverListEntry &d : drivers) {
-        QString cls = d.classDes.trimmed();
+    const QStringView unclassedKey(u"UD");
+    for (qsizetype i = 0; i < drivers.size(); ++i) {
+        const db::DriverListEntry &d = drivers.at(i);
+        // Views of the trimmed class and number: only the key is a new text.
+        QStringView cls = QStringView(d.classDes).trimmed();
         if (cls.isEmpty())
-            cls = QStringLiteral(" ");
-        QString number = d.number.trimmed();
+            cls = blank;
+        QStringView number = QStringView(d.number).trimmed();
         if (number.isEmpty())
-            number = QStringLiteral(" ");
+            number = blank;
         if (first || cls != lastClass) {
+            const QString name = cls.toString();
             if (progress)
-                progress(QStringLiteral("Reading ") + cls);
-            target = classNode(cls);
+                progress(QStringLiteral("Reading ") + name);
+            target = classNode(name);
             lastClass = cls;
             first = false;
+            // The run of rows of this class, so that its node's list of
+            // children is made once at its size.
+            qsizetype end = i + 1;
+            while (end < drivers.size()) {
+                QStringView next = QStringView(drivers.at(end).classDes).trimmed();
+                if ((next.isEmpty() ? blank : next) != cls)
+                    break;
+                ++end;
+            }
+            QVector<int> &children = nodes_[target >= 0 ? target : unclassed].children;
+            const qsizetype run = end - i;
+            if (children.capacity() - children.size() < run)
+                children.reserve(qMax(children.size() + run, 2 * children.size()));
         }
         const int parent = target >= 0 ? target : unclassed;
-        QString key = number + (target >= 0 ? cls : QStringLiteral("UD"));
+        const QStringView keyClass = target >= 0 ? cls : unclassedKey;
+        QString key;
+        key.reserve(number.size() + keyClass.size());
+        key.append(number).append(keyClass);
         // The key is filed with one look-up: a key already there stays with
         // its first node, and this one gets the entrant's id after it.
         const int node = int(nodes_.size());

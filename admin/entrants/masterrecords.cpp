@@ -8,6 +8,8 @@
 #include "db/stores/driver/driverstore.h"
 #include "entrants/entrants.h"
 
+#include <charconv>
+
 namespace vm {
 
 namespace {
@@ -16,24 +18,47 @@ QString orEmpty(const QString &s) { return s.isNull() ? QString::fromLatin1("") 
 
 QString typedText(const QString &s) { return s.isNull() ? QString::fromLatin1("") : s; }
 
-QString resultLine(const db::MasterPair &p, int *itemValue)
+void appendNumber(QString &line, qint64 n)
 {
-    QString name;
-    if (!p.driver.lastName.isNull())
-        name += p.driver.lastName.trimmed() + QStringLiteral(", ");
-    if (!p.driver.name.isNull())
-        name += p.driver.name.trimmed();
-    name += QLatin1Char('\t');
-    if (!p.driver.memberId.isNull() && !p.driver.memberId.trimmed().isEmpty())
-        name += QLatin1Char('(') + p.driver.memberId.left(9) + QStringLiteral(")\t");
-    QString line = name.left(25).leftJustified(25, QLatin1Char(' ')) + QLatin1Char('\t');
-    const QString *parts[] = {&p.car.classDes, &p.car.number, &p.car.carMake, &p.car.carModel, &p.car.carColor};
-    for (int i = 0; i < 5; ++i)
-        if (!parts[i]->isNull())
-            line += (i == 1 ? QStringLiteral("#") : QString()) + parts[i]->trimmed() + QLatin1Char(' ');
-    const QString keys = QString::number(p.driver.key) + QLatin1Char(',') + QString::number(p.car.key);
-    *itemValue = int(keys.size());
-    return line + QStringLiteral("\t\t") + keys;
+    char digits[24];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, n);
+    line.append(QLatin1String(digits, qsizetype(r.ptr - digits)));
+}
+
+// The line of one pair, written into one buffer: the names and member
+// number in the first 25 places, the car's parts, then the keys.
+QString resultLine(const db::MasterListedRow &p, int *itemValue)
+{
+    QString line;
+    line.reserve(25 + 1 + p.classDes.size() + p.number.size() + p.carMake.size() + p.carModel.size()
+                 + p.carColor.size() + 8 + 2 + 41);
+    if (!p.lastName.isNull())
+        line.append(QStringView(p.lastName).trimmed()).append(QLatin1String(", "));
+    if (!p.name.isNull())
+        line.append(QStringView(p.name).trimmed());
+    line.append(QLatin1Char('\t'));
+    if (!p.memberId.isNull() && !QStringView(p.memberId).trimmed().isEmpty())
+        line.append(QLatin1Char('(')).append(QStringView(p.memberId).left(9)).append(QLatin1String(")\t"));
+    if (line.size() > 25)
+        line.truncate(25);
+    else
+        line.resize(25, QLatin1Char(' '));
+    line.append(QLatin1Char('\t'));
+    const QString *parts[] = {&p.classDes, &p.number, &p.carMake, &p.carModel, &p.carColor};
+    for (int i = 0; i < 5; ++i) {
+        if (parts[i]->isNull())
+            continue;
+        if (i == 1)
+            line.append(QLatin1Char('#'));
+        line.append(QStringView(*parts[i]).trimmed()).append(QLatin1Char(' '));
+    }
+    line.append(QLatin1String("\t\t"));
+    const qsizetype keysAt = line.size();
+    appendNumber(line, p.driverKey);
+    line.append(QLatin1Char(','));
+    appendNumber(line, p.carKey);
+    *itemValue = int(line.size() - keysAt);
+    return line;
 }
 
 void selectMakers(const std::array<std::optional<int>, 7> &codes, std::array<MakerSelection, kMakerKinds> &makers)
@@ -56,18 +81,23 @@ QVector<MasterResultLine> SearchMasterDatabase(DbConnection &master, bool byLast
     const QString prefix = text.trimmed();
     if (prefix.isEmpty())
         return lines;
-    QVector<db::MasterPair> pairs;
+    constexpr int kMostPairs = 100;
     QString error;
-    if (!db::MasterStore(master).search(byLastName, prefix, 100, &pairs, &error)) {
+    lines.reserve(32);
+    const bool ok = db::MasterStore(master).searchListed(byLastName, prefix, kMostPairs,
+                                                         [&](const db::MasterListedRow &row) {
+                                                             MasterResultLine l;
+                                                             l.text = resultLine(row, &l.itemValue);
+                                                             lines.append(std::move(l));
+                                                         },
+                                                         &error);
+    if (!ok) {
+        lines.clear();
         showMessage(QStringLiteral("Cannot execute query, ") + error);
         return lines;
     }
-    for (const db::MasterPair &p : pairs) {
-        MasterResultLine l;
-        l.text = resultLine(p, &l.itemValue);
-        lines.append(l);
-    }
-    lines.append({QStringLiteral("* * * ") + QString::number(pairs.size()) + QStringLiteral(" matching records * * *"), 0});
+    const qsizetype pairs = lines.size();
+    lines.append({QStringLiteral("* * * ") + QString::number(pairs) + QStringLiteral(" matching records * * *"), 0});
     return lines;
 }
 

@@ -114,6 +114,65 @@ TEST_P(Master, SearchLinesAndKeys)
         std::cout << "    " << QString(l.text).replace('\t', "<tab>").toStdString() << "\n";
 }
 
+// A result line: the names and the member number (its first nine
+// characters) cut at 25 places or padded to them, a blank member number and
+// a missing name or car part left out, the other parts trimmed.
+TEST_P(Master, SearchLineCutsOrPadsTheNamesAndLeavesOutWhatIsMissing)
+{
+    db::MasterStore store(master_);
+    db::MasterDriverRecord longName;
+    longName.lastName = "Montgomery-Smithers ";
+    longName.name = "  Alexandra ";
+    longName.memberId = "123456789012";
+    longName.kasMember = -1;
+    ASSERT_TRUE(store.insertDriver(longName));
+    db::MasterCarRecord longCar;
+    longCar.driverKey = longName.key;
+    longCar.classDes = " S1 ";
+    longCar.number = " 12";
+    longCar.carMake = "Mazda";
+    longCar.carModel = "Miata ";
+    longCar.carColor = "Blue";
+    ASSERT_TRUE(store.insertCar(longCar));
+    db::MasterDriverRecord bare;
+    bare.lastName = "Zed";
+    bare.memberId = "   ";
+    bare.kasMember = -1;
+    ASSERT_TRUE(store.insertDriver(bare));
+    db::MasterCarRecord bareCar;
+    bareCar.driverKey = bare.key;
+    bareCar.classDes = "GS";
+    bareCar.number = "3";
+    bareCar.carColor = "Red";
+    ASSERT_TRUE(store.insertCar(bareCar));
+
+    struct Case {
+        bool byLastName;
+        const char *text;
+        QString line;
+    } cases[] = {
+        // "Montgomery-Smithers, Alexandra\t(123456789)\t" cut at 25.
+        {true, "montgomery", QString("Montgomery-Smithers, Alex\tS1 #12 Mazda Miata Blue \t\t%1,%2")
+                                     .arg(longName.key)
+                                     .arg(longCar.key)},
+        {false, "1234567890", QString("Montgomery-Smithers, Alex\tS1 #12 Mazda Miata Blue \t\t%1,%2")
+                                      .arg(longName.key)
+                                      .arg(longCar.key)},
+        // "Zed, \t" (6 places) padded with 19 blanks; no make, no model.
+        {true, "Zed", "Zed, \t" + QString(19, ' ') + QString("\tGS #3 Red \t\t%1,%2").arg(bare.key).arg(bareCar.key)},
+    };
+    for (const Case &c : cases) {
+        const QVector<MasterResultLine> lines = SearchMasterDatabase(master_, c.byLastName, c.text);
+        ASSERT_EQ(lines.size(), 2) << c.text;
+        EXPECT_EQ(lines[0].text, c.line) << c.text;
+        EXPECT_EQ(lines[1].text, "* * * 1 matching records * * *") << c.text;
+        qint64 d = 0, k = 0;
+        ParseMasterResultKeys(lines[0], &d, &k);
+        EXPECT_EQ(d, c.line.contains("Zed") ? bare.key : longName.key) << c.text;
+        EXPECT_EQ(k, c.line.contains("Zed") ? bareCar.key : longCar.key) << c.text;
+    }
+}
+
 // The search lists exactly the drivers whose last name (or member number)
 // begins with the typed text, letter case ignored for ASCII letters, the
 // wildcard characters of a pattern matching themselves: random names of

@@ -603,52 +603,48 @@ bool DriverStore::listClass(const QString &classDes, QVector<DriverRecord> *out,
 
 bool DriverStore::listForTree(QVector<DriverListEntry> *out, QString *error)
 {
-    // Each row with its sort key (the class trimmed, the car number's value),
-    // taken once as the row is read rather than at every comparison.
-    struct Keyed {
-        QString classKey;
+    // Each row's sort key (its class's number in the order first met, the
+    // car number's value), taken once as the row is read rather than at
+    // every comparison; the classes are few, so a class is looked up only
+    // where it differs from the row before.
+    struct SortKey {
+        int cls = 0;
         double value = 0;
-        int place = 0; // the class's place among the distinct classes
-        DriverListEntry entry;
     };
-    std::vector<Keyed> rows;
-    if (!ReadRows(conn_,
-                  QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number, DR_Name, DR_LName FROM Driver"),
-                  {}, &rows, error, [](const SqlRowRef &row) {
-                      Keyed k;
-                      DriverListEntry &e = k.entry;
-                      e.id = row.toLongLong(0);
-                      e.classDes = row.toString(1);
-                      e.number = row.toString(2);
-                      e.name = row.toString(3);
-                      e.lastNameNull = row.isNull(4);
-                      e.lastName = row.toString(4);
-                      k.classKey = e.classDes.trimmed();
-                      k.value = Val(e.number);
-                      return k;
-                  }))
-        return false;
-    // The classes are few: each distinct class gets its place in the class
-    // order once, and the rows are sorted by place, the number's value, then
-    // its text.
+    QVector<DriverListEntry> rows;
+    std::vector<SortKey> keys;
     QHash<QString, int> seen; // class -> its number in the order first met
     QStringList classKeys;
-    const QString *previous = nullptr;
     int number = -1;
-    for (Keyed &k : rows) {
-        if (!previous || k.classKey != *previous) {
-            const auto it = seen.constFind(k.classKey);
-            if (it != seen.cend()) {
-                number = it.value();
-            } else {
-                number = int(classKeys.size());
-                seen.insert(k.classKey, number);
-                classKeys.append(k.classKey);
+    const SqlResult r = ExecuteSqlRowsTyped(
+        conn_, QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number, DR_Name, DR_LName FROM Driver"), {},
+        [&](const SqlRowRef &row) {
+            DriverListEntry e;
+            e.id = row.toLongLong(0);
+            e.classDes = row.toString(1);
+            e.number = row.toString(2);
+            e.name = row.toString(3);
+            e.lastNameNull = row.isNull(4);
+            e.lastName = row.toString(4);
+            const QStringView cls = QStringView(e.classDes).trimmed();
+            if (number < 0 || cls != QStringView(classKeys.at(number))) {
+                const QString key = cls.toString();
+                const auto it = seen.constFind(key);
+                if (it != seen.cend()) {
+                    number = it.value();
+                } else {
+                    number = int(classKeys.size());
+                    seen.insert(key, number);
+                    classKeys.append(key);
+                }
             }
-            previous = &k.classKey;
-        }
-        k.place = number;
-    }
+            keys.push_back({number, Val(e.number)});
+            rows.append(std::move(e));
+        });
+    if (Failed(r, error))
+        return false;
+    // The rows sorted by their class's place in the class order, the
+    // number's value, then its text.
     std::vector<int> byOrder(size_t(classKeys.size()));
     for (int i = 0; i < int(byOrder.size()); ++i)
         byOrder[size_t(i)] = i;
@@ -660,23 +656,37 @@ bool DriverStore::listForTree(QVector<DriverListEntry> *out, QString *error)
     std::vector<int> placeOf(byOrder.size());
     for (int i = 0; i < int(byOrder.size()); ++i)
         placeOf[size_t(byOrder[size_t(i)])] = i;
-    std::vector<std::pair<int, int>> order; // (class place, row)
-    order.reserve(rows.size());
-    for (int i = 0; i < int(rows.size()); ++i)
-        order.emplace_back(placeOf[size_t(rows[size_t(i)].place)], i);
-    std::stable_sort(order.begin(), order.end(), [&](const std::pair<int, int> &a, const std::pair<int, int> &b) {
-        if (a.first != b.first)
-            return a.first < b.first;
-        const Keyed &ka = rows[size_t(a.second)], &kb = rows[size_t(b.second)];
+    for (SortKey &k : keys)
+        k.cls = placeOf[size_t(k.cls)];
+    std::vector<int> order(keys.size()); // the row that comes at each place
+    for (int i = 0; i < int(order.size()); ++i)
+        order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const SortKey &ka = keys[size_t(a)], &kb = keys[size_t(b)];
+        if (ka.cls != kb.cls)
+            return ka.cls < kb.cls;
         if (ka.value != kb.value)
             return ka.value < kb.value;
-        return ka.entry.number < kb.entry.number;
+        return rows.at(a).number < rows.at(b).number;
     });
-    QVector<DriverListEntry> sorted;
-    sorted.reserve(qsizetype(rows.size()));
-    for (const auto &[place, row] : order)
-        sorted.append(std::move(rows[size_t(row)].entry));
-    *out = std::move(sorted);
+    // The rows put in that order where they are, one cycle of the order at
+    // a time (a row moved, never copied).
+    DriverListEntry *data = rows.data();
+    for (int i = 0; i < int(order.size()); ++i) {
+        if (order[size_t(i)] == i)
+            continue;
+        DriverListEntry held = std::move(data[i]);
+        int j = i;
+        while (order[size_t(j)] != i) {
+            const int from = order[size_t(j)];
+            data[j] = std::move(data[from]);
+            order[size_t(j)] = j;
+            j = from;
+        }
+        data[j] = std::move(held);
+        order[size_t(j)] = j;
+    }
+    *out = std::move(rows);
     return true;
 }
 

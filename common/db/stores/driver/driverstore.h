@@ -410,3 +410,6 @@ std::vector<std::pair<QString, QVariant>> DriverFields(const DriverRecord &rec);
 EntrantLogFields DriverLogFields(const DriverRecord &rec);
 
 } // namespace vm::db
+
+// An entry moves as its bytes (its texts are QStrings): a list of them grows in place.
+Q_DECLARE_TYPEINFO(vm::db::DriverListEntry, Q_RELOCATABLE_TYPE);

@@ -161,43 +161,67 @@ bool MasterStore::hasKasExp()
 
 bool MasterStore::search(bool byLastName, const QString &prefix, int limit, QVector<MasterPair> *out, QString *error)
 {
-    const QString column = byLastName ? QStringLiteral("d.Dr_LName") : QStringLiteral("d.Dr_ZOVA_No");
     out->clear();
+    const bool ok = searchListed(byLastName, prefix, limit, [&](const MasterListedRow &row) {
+        MasterPair p;
+        p.driver.key = row.driverKey;
+        p.driver.lastName = row.lastName;
+        p.driver.name = row.name;
+        p.driver.memberId = row.memberId;
+        p.car.key = row.carKey;
+        p.car.driverKey = row.carDriverKey;
+        p.car.classDes = row.classDes;
+        p.car.number = row.number;
+        p.car.carMake = row.carMake;
+        p.car.carModel = row.carModel;
+        p.car.carColor = row.carColor;
+        out->append(std::move(p));
+    }, error);
+    if (!ok)
+        out->clear();
+    return ok;
+}
+
+bool MasterStore::searchListed(bool byLastName, const QString &prefix, int limit,
+                               const std::function<void(const MasterListedRow &)> &visit, QString *error)
+{
+    const QString column = byLastName ? QStringLiteral("d.Dr_LName") : QStringLiteral("d.Dr_ZOVA_No");
     Dialect::PrefixMatch match = conn_.dialect().beginsWith(column, prefix);
     match.binds << qMax(limit, 0);
     // The columns the result list shows, read by their place in the select
     // list, straight from the engine's row; every other field stays empty,
     // as a record read without that column.
+    // The statement's text written into one buffer.
+    const QLatin1String head("SELECT d.\"Key\", d.Dr_LName, d.Dr_Name, d.Dr_ZOVA_No, c.MCR_Key, c.MCR_MDR_KEY,"
+                             " c.DR_ClassDes, c.DR_Number, c.DR_Car_Make, c.DR_Car_Model, c.DR_Car_Color FROM ");
+    const QLatin1String join(" d INNER JOIN "), on(" c ON d.\"Key\" = c.MCR_MDR_KEY WHERE "), order(" ORDER BY "),
+        tail(", d.\"Key\", c.MCR_Key LIMIT ?");
+    QString sql;
+    sql.reserve(head.size() + kDriverTable.size() + join.size() + kCarTable.size() + on.size()
+                + match.condition.size() + order.size() + column.size() + tail.size());
+    sql.append(head).append(kDriverTable).append(join).append(kCarTable).append(on).append(match.condition)
+        .append(order).append(column).append(tail);
+    int handed = 0;
+    MasterListedRow listed;
     const SqlResult r = ExecuteSqlRowsTyped(
-        conn_,
-        QStringLiteral("SELECT d.\"Key\", d.Dr_LName, d.Dr_Name, d.Dr_ZOVA_No, c.MCR_Key, c.MCR_MDR_KEY,"
-                       " c.DR_ClassDes, c.DR_Number, c.DR_Car_Make, c.DR_Car_Model,"
-                       " c.DR_Car_Color FROM ")
-            + kDriverTable + QStringLiteral(" d INNER JOIN ") + kCarTable
-            + QStringLiteral(" c ON d.\"Key\" = c.MCR_MDR_KEY WHERE ") + match.condition
-            + QStringLiteral(" ORDER BY ") + column + QStringLiteral(", d.\"Key\", c.MCR_Key LIMIT ?"),
-        match.binds, [&](const SqlRowRef &row) {
-            if (out->size() >= limit)
+        conn_, sql, match.binds, [&](const SqlRowRef &row) {
+            if (handed >= limit)
                 return;
-            MasterPair p;
-            p.driver.key = row.toLongLong(0);
-            p.driver.lastName = row.toString(1);
-            p.driver.name = row.toString(2);
-            p.driver.memberId = row.toString(3);
-            p.car.key = row.toLongLong(4);
-            p.car.driverKey = row.toLongLong(5);
-            p.car.classDes = row.toString(6);
-            p.car.number = row.toString(7);
-            p.car.carMake = row.toString(8);
-            p.car.carModel = row.toString(9);
-            p.car.carColor = row.toString(10);
-            out->append(std::move(p));
+            ++handed;
+            listed.driverKey = row.toLongLong(0);
+            listed.lastName = row.toString(1);
+            listed.name = row.toString(2);
+            listed.memberId = row.toString(3);
+            listed.carKey = row.toLongLong(4);
+            listed.carDriverKey = row.toLongLong(5);
+            listed.classDes = row.toString(6);
+            listed.number = row.toString(7);
+            listed.carMake = row.toString(8);
+            listed.carModel = row.toString(9);
+            listed.carColor = row.toString(10);
+            visit(listed);
         });
-    if (Failed(r, error)) {
-        out->clear();
-        return false;
-    }
-    return true;
+    return !Failed(r, error);
 }
 
 std::optional<MasterDriverRecord> MasterStore::driver(qint64 key, QString *error)

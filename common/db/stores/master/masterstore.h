@@ -8,6 +8,7 @@
 #include <QVector>
 #include <QtGlobal>
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace vm {
@@ -45,6 +46,15 @@ struct MasterPair {
     MasterCarRecord car;
 };
 
+// One pair found by a search, holding only what the result list shows.
+struct MasterListedRow {
+    qint64 driverKey = 0; // Key
+    qint64 carKey = 0;    // MCR_Key
+    qint64 carDriverKey = 0; // MCR_MDR_KEY
+    QString lastName, name, memberId;
+    QString classDes, number, carMake, carModel, carColor;
+};
+
 class MasterStore {
 public:
     explicit MasterStore(DbConnection &conn) : conn_(conn) {}
@@ -56,6 +66,10 @@ public:
     // number, class, car number, make, model and colour.
     bool search(bool byLastName, const QString &prefix, int limit, QVector<MasterPair> *out,
                 QString *error = nullptr);
+    // The same pairs in the same order, each handed to `visit` as it is read
+    // (one row object, its fields read again for every pair; nothing kept).
+    bool searchListed(bool byLastName, const QString &prefix, int limit,
+                      const std::function<void(const MasterListedRow &)> &visit, QString *error = nullptr);
 
     std::optional<MasterDriverRecord> driver(qint64 key, QString *error = nullptr);
     std::optional<MasterCarRecord> car(qint64 key, QString *error = nullptr);
