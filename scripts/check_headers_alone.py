@@ -178,7 +178,11 @@ def flags_by_target(compile_commands):
             if skip:
                 skip = False
                 continue
-            if a in ("-o", "-c", "-include", "-MF", "-MT", "-MQ"):
+            # -x: the language of the target's first entry, which for a
+            # target that makes a precompiled header is that header's
+            # (c++-header); each header is compiled as C++ (compile_alone),
+            # so its flags match those of the target's other files.
+            if a in ("-o", "-c", "-include", "-MF", "-MT", "-MQ", "-x"):
                 skip = True
                 continue
             # -Werror (CI's build) left out too: a header compiled as a file
