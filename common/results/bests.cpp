@@ -396,29 +396,50 @@ int EventRuns::find(const QString &classDes, const QString &carNumber) const
     return index.value(EntrantKey(classDes, carNumber), -1);
 }
 
+namespace {
+
+// The entrant of each (class, car number) pair of the stored runs, for a
+// reader that groups the runs by entrant: the key, which trims and folds the
+// case, is made once per pair, at its first run; `add` makes the place of an
+// entrant met for the first time and gives its number.
+class PairEntrants {
+public:
+    template <typename Add>
+    int of(int pair, const QString &classDes, const QString &carNumber, QHash<QString, int> &index, Add add)
+    {
+        if (pair >= int(entrantOfPair_.size()))
+            entrantOfPair_.resize(size_t(pair) + 1, -1);
+        int &at = entrantOfPair_[size_t(pair)];
+        if (at < 0) {
+            const QString key = EntrantKey(classDes, carNumber);
+            auto it = index.constFind(key);
+            if (it == index.cend()) {
+                at = add();
+                index.insert(key, at);
+            } else {
+                at = *it;
+            }
+        }
+        return at;
+    }
+
+private:
+    std::vector<int> entrantOfPair_;
+};
+
+} // namespace
+
 bool ReadEventRuns(DbConnection &conn, EventRuns *out, QString *error)
 {
     EventRuns runs;
-    // The entrant of each (class, car number) pair as stored: the key, which
-    // trims and folds the case, is made once per pair, at its first run.
-    std::vector<int> entrantOfPair;
+    PairEntrants pairs;
     const bool read = db::RunStore(conn).eachEventRunOfPair(
         [&](RunRecord &&run, int pair, const QString &classDes, const QString &carNumber) {
-            if (pair >= int(entrantOfPair.size()))
-                entrantOfPair.resize(size_t(pair) + 1, -1);
-            int &at = entrantOfPair[size_t(pair)];
-            if (at < 0) {
-                const QString key = EntrantKey(classDes, carNumber);
-                auto it = runs.index.constFind(key);
-                if (it == runs.index.cend()) {
-                    at = int(runs.entrants.size());
-                    runs.index.insert(key, at);
-                    runs.entrants.push_back({classDes, carNumber, {}});
-                    runs.entrants.back().runs.reserve(16);
-                } else {
-                    at = *it;
-                }
-            }
+            const int at = pairs.of(pair, classDes, carNumber, runs.index, [&] {
+                runs.entrants.push_back({classDes, carNumber, {}});
+                runs.entrants.back().runs.reserve(16);
+                return int(runs.entrants.size()) - 1;
+            });
             runs.entrants[size_t(at)].runs.push_back(std::move(run));
         },
         error);
@@ -489,25 +510,14 @@ std::pair<double, double> EventFigures::bestRaw(const QString &classDes, const Q
 bool ReadEventFigures(DbConnection &conn, const ScoringRules &rules, EventFigures *out, QString *error)
 {
     EventFigures figures;
-    // The entrant of each (class, car number) pair as stored, as
-    // ReadEventRuns groups them.
-    std::vector<int> entrantOfPair;
+    // The entrants grouped as ReadEventRuns groups them.
+    PairEntrants pairs;
     const bool read = db::RunStore(conn).eachEventRunOfPair(
         [&](RunRecord &&run, int pair, const QString &classDes, const QString &carNumber) {
-            if (pair >= int(entrantOfPair.size()))
-                entrantOfPair.resize(size_t(pair) + 1, -1);
-            int &at = entrantOfPair[size_t(pair)];
-            if (at < 0) {
-                const QString key = EntrantKey(classDes, carNumber);
-                auto it = figures.index_.constFind(key);
-                if (it == figures.index_.cend()) {
-                    at = int(figures.entrants_.size());
-                    figures.index_.insert(key, at);
-                    figures.entrants_.emplace_back();
-                } else {
-                    at = *it;
-                }
-            }
+            const int at = pairs.of(pair, classDes, carNumber, figures.index_, [&] {
+                figures.entrants_.emplace_back();
+                return int(figures.entrants_.size()) - 1;
+            });
             figures.add(rules, at, run);
         },
         error);
