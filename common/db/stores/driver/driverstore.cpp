@@ -1276,7 +1276,7 @@ bool DriverStore::checkInGrid(const QString &column, QVector<CheckInGridEntry> *
                         + col->name
                         + QStringLiteral(", DR_ZOVA_No, DR_Work_Str, Class_Work_Heat FROM Driver INNER JOIN Classes ON"
                                          " Classes.Class_Designation = Driver.DR_ClassDes ORDER BY DR_LName, DR_Name, DR_ID"),
-                    {}, out, error, [](const QSqlRecord &row) { return CheckInGridEntryOf(row); });
+                    {}, out, error, [](const SqlRowRef &row) { return CheckInGridEntryOf(row); });
 }
 
 QString ReplaceOrderBy(const QString &statement, const QString &sort, bool numericColumn)
@@ -1354,25 +1354,34 @@ StoreResult DriverStore::moveToClass(DriverRecord &rec, const QString &toClass, 
     return update(rec, cols, true);
 }
 
-CheckInGridEntry CheckInGridEntryOf(const QSqlRecord &row)
+CheckInGridEntry CheckInGridEntryOf(const SqlRowRef &row)
 {
     CheckInGridEntry e;
-    e.number = row.value(0).toString();
-    e.classDes = row.value(1).toString();
-    e.indexClass = row.value(2).toString();
-    e.name = row.value(3).toString();
-    e.lastName = row.value(4).toString();
-    if (!row.value(5).isNull())
-        e.tireCode = row.value(5).toInt();
-    e.carYear = row.value(6).toString();
-    e.carMake = row.value(7).toString();
-    e.carModel = row.value(8).toString();
-    e.carColor = row.value(9).toString();
-    e.checkIn = row.value(10).toString();
-    e.memberId = row.value(11).toString();
-    e.workStr = row.value(12).toString();
-    e.classWorkHeat = row.value(13).toString();
+    e.number = row.toString(0);
+    e.classDes = row.toString(1);
+    e.indexClass = row.toString(2);
+    e.name = row.toString(3);
+    e.lastName = row.toString(4);
+    if (!row.isNull(5))
+        e.tireCode = row.toInt(5);
+    e.carYear = row.toString(6);
+    e.carMake = row.toString(7);
+    e.carModel = row.toString(8);
+    e.carColor = row.toString(9);
+    e.checkIn = row.toString(10);
+    e.memberId = row.toString(11);
+    e.workStr = row.toString(12);
+    e.classWorkHeat = row.toString(13);
     return e;
+}
+
+CheckInGridEntry CheckInGridEntryOf(const QSqlRecord &row)
+{
+    // The record's values as a row in place: one reading of the columns.
+    std::array<QVariant, 14> values;
+    for (int i = 0; i < int(values.size()) && i < row.count(); ++i)
+        values[size_t(i)] = row.value(i);
+    return CheckInGridEntryOf(SqlRowRef(values.data(), int(values.size())));
 }
 
 StoreResult DriverStore::insertColumns(const QVector<ColumnValue> &values)

@@ -30,6 +30,7 @@ class QSqlRecord;
 
 namespace vm {
 class DbConnection;
+class SqlRowRef;
 struct SqlResult;
 }
 
@@ -148,6 +149,8 @@ struct LayoutRows {
 // first, last, tire code, year, make, model, colour, check-in, member,
 // work text, class work heat, in that order).
 CheckInGridEntry CheckInGridEntryOf(const QSqlRecord &row);
+// The same row as the engine hands it over, read in place.
+CheckInGridEntry CheckInGridEntryOf(const SqlRowRef &row);
 
 enum class StoreOutcome {
     Ok,
