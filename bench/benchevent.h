@@ -82,6 +82,22 @@ inline qint64 ReadAllAsText(DbConnection &conn, std::initializer_list<const char
     return size;
 }
 
+// The same, read the way the stores' lean reader reads: each row in place,
+// no record made of it, each value taken as text.
+inline qint64 ReadAllInPlace(DbConnection &conn, std::initializer_list<const char *> statements)
+{
+    qint64 size = 0;
+    for (const char *sql : statements) {
+        const SqlResult r = ExecuteSqlRowsTyped(conn, QString::fromLatin1(sql), {}, [&](const SqlRowRef &row) {
+            for (int i = 0; i < row.count(); ++i)
+                size += row.toString(i).size();
+        });
+        if (!r.ok())
+            return 0;
+    }
+    return size;
+}
+
 // The timed runs of the scratch events, the same on every start from a seed:
 // a clean run, a DNF (status 2, about one in 23) or a DNS (8, one in 41);
 // 40 to 60 seconds; one to two cones on about one run in seven.

@@ -84,12 +84,13 @@ Bench &fixture()
     return b;
 }
 
-// Floor 1: the grid's rows read once, each value taken.
+// Floor 1: the grid's rows read once, each value taken, in place as the
+// grid's store reads them.
 void BM_ReadDriverRows(benchmark::State &state)
 {
     Bench &b = fixture();
     for (auto _ : state) {
-        const qint64 n = vm::bench::ReadAllAsText(
+        const qint64 n = vm::bench::ReadAllInPlace(
             b.conn, {"SELECT DR_Number, DR_ClassDes, DR_ClassInxDes, DR_Name, DR_LName, DR_Manuf_1, DR_Car_Year,"
                      " DR_Car_Make, DR_Car_Model, DR_Car_Color, Dr_CheckIn, DR_ZOVA_No, DR_Work_Str, Class_Work_Heat"
                      " FROM Driver INNER JOIN Classes ON Classes.Class_Designation = Driver.DR_ClassDes"
