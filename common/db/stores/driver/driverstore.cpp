@@ -240,6 +240,24 @@ DriverRecord fromRow(const QSqlRecord &row)
     return r;
 }
 
+// A row of selectList() read in place: DR_ID, then the entrant columns in
+// kColumns order (Dr_Medical only when the row has a field for it), each
+// value as the record would hold it, with no record built.
+DriverRecord fromSelectedRow(const SqlRowRef &row)
+{
+    DriverRecord r;
+    r.id = row.value(0).toLongLong();
+    const bool withMedical = row.count() == kColumnCount + 1;
+    int field = 1;
+    for (int i = 0; i < kColumnCount; ++i) {
+        if (i == kMedicalColumn && !withMedical)
+            continue;
+        set(r, i, row.value(field++));
+    }
+    r.stamp = DriverStamp(r);
+    return r;
+}
+
 // The columns of the Driver indexes. An update leaves out those whose value
 // is already stored, so the engine does not rewrite their index entries.
 constexpr int kIndexedColumns[] = {0, 1, 4}; // DR_ClassDes, DR_Number, DR_ZOVA_No
@@ -397,8 +415,9 @@ std::optional<DriverRecord> DriverStore::readWhere(const QString &where, const Q
     const QString sql = QStringLiteral("SELECT ") + selectList(hasMedical()) + QStringLiteral(" FROM Driver WHERE ")
                         + where + (lock ? conn_.dialect().forUpdate() : QString());
     std::optional<DriverRecord> found;
-    ReadRow(conn_, sql, binds, &found, error, [&](const QSqlRecord &row) -> std::optional<DriverRecord> {
-        DriverRecord rec = fromRow(row);
+    // The row in place: one entrant, read on every load and every save.
+    ReadRow(conn_, sql, binds, &found, error, [&](const SqlRowRef &row) -> std::optional<DriverRecord> {
+        DriverRecord rec = fromSelectedRow(row);
         if (binds.size() == 2) {
             // Exact texts: the engine's comparison ignores case.
             if (rec.classDes != binds[0].toString() || rec.number != binds[1].toString())
