@@ -95,10 +95,23 @@ QByteArray ShareCryptAPI::transform(const QByteArray &data, bool deciphering, Ci
         return QByteArray();
 
     // A 40-bit key in a 128-bit buffer: 5 digest bytes, then 11 zero bytes.
-    const QByteArray digest = QCryptographicHash::hash(toCp1252(passPhrase_), QCryptographicHash::Md5);
-    std::array<uchar, 16> key{};
-    for (int i = 0; i < 5; ++i)
-        key[i] = static_cast<uchar>(digest[i]);
+    // The key of the last pass phrase is kept: every audit line is
+    // enciphered afresh with the same one.
+    struct LastKey {
+        bool made = false;
+        QString phrase;
+        std::array<uchar, 16> key{};
+    };
+    thread_local LastKey last;
+    if (!last.made || last.phrase != passPhrase_) {
+        const QByteArray digest = QCryptographicHash::hash(toCp1252(passPhrase_), QCryptographicHash::Md5);
+        last.key.fill(0);
+        for (int i = 0; i < 5; ++i)
+            last.key[i] = static_cast<uchar>(digest[i]);
+        last.phrase = passPhrase_;
+        last.made = true;
+    }
+    const std::array<uchar, 16> &key = last.key;
 
     QByteArray out = data;
     rc4(key, out);
