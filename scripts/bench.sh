@@ -39,6 +39,9 @@ selfcheck_plan() {
     backlog_bench) echo "15000 --benchmark_repetitions=1 --benchmark_filter=^BM_Backlog" ;;
     intake_bench) echo "5000 --benchmark_repetitions=1 --benchmark_filter=^BM_Backlog" ;;
     export_bench) echo "5000 --benchmark_repetitions=1" ;;
+    # Their floors take 60 to 200 ms, more under load: 200 ms left them
+    # within their 3 at a load of 12.
+    csvexport_bench | htmlresults_bench) echo "2000 --benchmark_repetitions=1" ;;
     recording_bench | twolane_bench) echo "5 --benchmark_repetitions=1 --benchmark_filter=^BM_InTurns/" ;;
     scoring_bench | import_bench | reports_bench)
       echo "1000 --benchmark_repetitions=1" ;;
