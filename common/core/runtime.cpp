@@ -81,6 +81,26 @@ QString RunTime::format(const QString &mask) const
     return isNone() ? QString() : FormatNumber(seconds(), mask);
 }
 
+QString RunTime::paddedText() const
+{
+    if (isNone())
+        return {};
+    char buf[32];
+    char *p = buf;
+    const quint64 a = ms_ < 0 ? 0 - quint64(ms_) : quint64(ms_);
+    if (ms_ < 0)
+        *p++ = '-';
+    if (a < 10000)
+        *p++ = '0';
+    p = std::to_chars(p, buf + sizeof buf, a / 1000).ptr;
+    const unsigned frac = unsigned(a % 1000);
+    *p++ = '.';
+    *p++ = char('0' + frac / 100);
+    *p++ = char('0' + frac / 10 % 10);
+    *p++ = char('0' + frac % 10);
+    return QString::fromLatin1(buf, p - buf);
+}
+
 QString RunTime::text() const
 {
     if (isNone())

@@ -42,6 +42,10 @@ public:
     // The shortest exact decimal text of the seconds ("45.123", "45.12",
     // "45", "-0.5"); empty for no time.
     QString text() const;
+    // The "#00.000" mask's text, written digit by digit: at least two whole
+    // digits and always three decimals ("05.100", "45.123", "-00.250");
+    // empty for no time.
+    QString paddedText() const;
 
     friend constexpr bool operator==(RunTime a, RunTime b) { return a.ms_ == b.ms_; }
     friend constexpr bool operator!=(RunTime a, RunTime b) { return a.ms_ != b.ms_; }

@@ -21,38 +21,14 @@ TreeTime TreeTime::fromText(const QString &text)
 
 QString FinishTimeText(RunTime time)
 {
-    // "#00.000" of a whole count of milliseconds, written digit by digit: a
-    // stored run writes it on its finish row and again in its audit line.
-    // Below a billion seconds the number formatter gives exactly these
-    // digits; beyond that it says how.
-    if (time.isNone())
-        return QString();
+    // "#00.000": a stored run writes it on its finish row and again in its
+    // audit line, so it is written digit by digit. Below a billion seconds
+    // the number formatter gives exactly these digits; beyond that it says
+    // how.
     constexpr qint64 kDigitByDigit = 1'000'000'000'000;
-    const qint64 ms = time.ms();
-    if (ms <= -kDigitByDigit || ms >= kDigitByDigit)
+    if (!time.isNone() && (time.ms() <= -kDigitByDigit || time.ms() >= kDigitByDigit))
         return time.format(QStringLiteral("#00.000"));
-    char buf[24];
-    int len = 0;
-    if (ms < 0)
-        buf[len++] = '-';
-    const qint64 a = ms < 0 ? -ms : ms;
-    qint64 whole = a / 1000;
-    char digits[16];
-    int nd = 0;
-    do {
-        digits[nd++] = char('0' + whole % 10);
-        whole /= 10;
-    } while (whole > 0);
-    if (nd < 2)
-        buf[len++] = '0';
-    while (nd > 0)
-        buf[len++] = digits[--nd];
-    const int frac = int(a % 1000);
-    buf[len++] = '.';
-    buf[len++] = char('0' + frac / 100);
-    buf[len++] = char('0' + frac / 10 % 10);
-    buf[len++] = char('0' + frac % 10);
-    return QString::fromLatin1(buf, len);
+    return time.paddedText();
 }
 
 RunTime FinishTimeOfText(const QString &text)
