@@ -9,7 +9,9 @@
 //   to the commentary written, the class standings computed and written back
 //   and the window's model updated, the file removed. The folder scan's
 //   interval is not part of it: the file is put in place and queued before
-//   the clock runs.
+//   the clock runs. 200 files are taken untimed first, as an announcer has
+//   taken runs before the one timed: without them the figure moved by a
+//   quarter with the benchmark that ran before it in the same program.
 // The program holds the ratio of the medians to 3.
 #include "announcecontroller.h"
 #include "benchevent.h"
@@ -59,9 +61,34 @@ Event &event()
     return e;
 }
 
+constexpr int kWarmUpFiles = 200;
+
 void BM_ClassFloor(benchmark::State &state)
 {
     vm::bench::TimeClassFloor(state, event(), kClass);
+}
+
+// One announce file of the benchmark's run put in place and queued, then
+// taken by the intake (timed when `state` is given).
+bool announceOne(announcer::AnnounceController &c, const QByteArray &bytes, int serial, benchmark::State *state)
+{
+    if (state)
+        state->PauseTiming();
+    // Staged and renamed into place, as the desks write it.
+    const QString name = QStringLiteral("C78.%1").arg(serial);
+    QFile f(c.watchFolder() + QStringLiteral("/.") + name);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    f.close();
+    QFile::rename(f.fileName(), c.watchFolder() + u'/' + name);
+    c.intake().scanNow();
+    if (state) {
+        state->ResumeTiming();
+        vm::bench::PlantedSleep();
+    }
+    const bool taken = c.intake().processNextNow();
+    benchmark::DoNotOptimize(c.grid().rowCount());
+    return taken;
 }
 
 void BM_AnnounceFile(benchmark::State &state)
@@ -69,23 +96,15 @@ void BM_AnnounceFile(benchmark::State &state)
     Event &e = event();
     announcer::AnnounceController &c = *e.controller;
     const QByteArray bytes = AnnounceFileBytes(bench::BenchRunRecord());
-    const QString folder = c.watchFolder();
     int serial = 0;
+    // Warm-up: the announcer has taken runs before this one (its statements
+    // prepared, the class's pages read), so that the figure does not depend on
+    // which benchmark ran before it.
+    for (int w = 0; w < kWarmUpFiles; ++w)
+        announceOne(c, bytes, ++serial, nullptr);
     for (auto _ : state) {
-        state.PauseTiming();
-        // Staged and renamed into place, as the desks write it.
-        const QString name = QStringLiteral("C78.%1").arg(++serial);
-        QFile f(folder + QStringLiteral("/.") + name);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        f.close();
-        QFile::rename(f.fileName(), folder + u'/' + name);
-        c.intake().scanNow();
-        state.ResumeTiming();
-        vm::bench::PlantedSleep();
-        if (!c.intake().processNextNow())
+        if (!announceOne(c, bytes, ++serial, &state))
             state.SkipWithError("no record taken");
-        benchmark::DoNotOptimize(c.grid().rowCount());
     }
     if (c.highlightRow() < 0 || !c.ticker().contains(QStringLiteral("with run #4")))
         state.SkipWithError("no commentary");
