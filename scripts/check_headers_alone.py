@@ -21,7 +21,9 @@ costs next to nothing. It compiles as many headers at once as the build runs
 jobs (build_jobs(): `cmake --build -j2` or `ninja -j2` bounds it to two),
 unless --jobs says otherwise. Without the cache, the Qt headers most of them reach
 in the includes they open with are read once per group of headers
-(SHARED_PREFIX below).
+(SHARED_PREFIX below), and Clang's front end, where installed, checks them
+first (quick_front_end()): a header it does not pass is compiled again with
+the build's compiler, whose verdict alone counts.
 --selftest plants headers and checks the check.
 
 Usage: check_headers_alone.py --build DIR [--jobs N] [--changed-since REV] [--no-cache] [HEADER...]
@@ -399,14 +401,21 @@ def flags_key(flags):
     return tuple(a for i, a in enumerate(kept) if i not in qt_modules and i - 1 not in qt_modules)
 
 
-def make_prefix(names, directory, flags, scratch, index):
-    """The precompiled header of the given Qt headers; None if it does not build."""
+def make_prefix(names, directory, flags, scratch, index, front=None):
+    """The precompiled header of the given Qt headers; None if it does not
+    build. front: the quick front end (quick_front_end()) it is made for."""
     text = os.path.join(scratch, "prefix-%d.h" % index)
     with open(text, "w", encoding="utf-8") as f:
         f.write("".join("#include <%s>\n" % n for n in names))
-    cmd = prefix_flags(flags) + ["-O0", "-g0", "-x", "c++-header", text, "-o", text + ".gch"]
+    if front:
+        # Made with the templates the Qt headers use already instantiated:
+        # each header compiled after it would otherwise instantiate them anew.
+        cmd = [front] + prefix_flags(flags)[1:] + ["-O0", "-g0", "-fpch-instantiate-templates", "-x", "c++-header",
+                                                  text, "-o", text + ".pch"]
+    else:
+        cmd = prefix_flags(flags) + ["-O0", "-g0", "-x", "c++-header", text, "-o", text + ".gch"]
     r = subprocess.run(cmd, cwd=directory, capture_output=True, text=True)
-    return text if r.returncode == 0 else None
+    return (text + ".pch" if front else text) if r.returncode == 0 else None
 
 
 def plan_prefixes(jobs, min_headers, pool):
@@ -432,26 +441,53 @@ def plan_prefixes(jobs, min_headers, pool):
     return groups
 
 
-def compile_alone(header, directory, flags, scratch, launcher, prefix=None):
+def first_error(stderr):
+    errors = [l for l in stderr.splitlines() if ": error:" in l or ": fatal error:" in l]
+    return errors[0] if errors else " ".join(stderr.strip().splitlines()[-1:])
+
+
+def compile_alone(header, directory, flags, scratch, launcher, prefix=None, front=None):
     # The header itself is the file compiled (GCC notes "#pragma once in main
     # file"; only errors count), into an object of its own so that a compiler
     # cache keeps the result: a header unchanged since the last check costs
     # nothing the next time. prefix: the precompiled Qt headers it opens with.
+    # front: the quick front end the prefix was made for; a header it does
+    # not pass is compiled again with the build's compiler, without a prefix,
+    # and only that compiler's verdict counts (returned second: whether the
+    # header was compiled again).
+    if front:
+        first = ["-include-pch", prefix] if prefix else []
+        cmd = [front] + flags[1:] + ["-O0", "-g0"] + first + ["-x", "c++", "-fsyntax-only", header]
+        if subprocess.run(cmd, cwd=directory, capture_output=True, text=True).returncode == 0:
+            return None, False
+        r = subprocess.run(flags + ["-O0", "-g0", "-x", "c++", "-fsyntax-only", header], cwd=directory,
+                           capture_output=True, text=True)
+        return (None if r.returncode == 0 else first_error(r.stderr)), True
     obj = os.path.join(scratch, re.sub(r"[^A-Za-z0-9]", "_", header) + ".o")
     first = ["-include", prefix] if prefix else []
     # Without a cache nothing keeps the object: the compiler only checks.
     out = ["-c", header, "-o", obj] if launcher else ["-fsyntax-only", header]
     cmd = launcher + flags + ["-O0", "-g0"] + first + ["-x", "c++"] + out
     r = subprocess.run(cmd, cwd=directory, capture_output=True, text=True)
-    if r.returncode == 0:
-        return None
-    errors = [l for l in r.stderr.splitlines() if ": error:" in l or ": fatal error:" in l]
-    return errors[0] if errors else " ".join(r.stderr.strip().splitlines()[-1:])
+    return (None if r.returncode == 0 else first_error(r.stderr)), False
 
 
-def compile_all(jobs, scratch, launcher, workers, min_headers=SHARED_PREFIX_MIN_HEADERS):
-    """jobs: (header, directory, flags). {header: first error or None}."""
+def quick_front_end():
+    """Clang's front end, when installed and the build's compiler is another:
+    with the Qt headers precompiled and their templates instantiated once,
+    it checks a header in about two thirds of GCC's time, which instantiates
+    them again for every header. VELMAR_HEADER_CHECK_CXX names another
+    (empty: the build's compiler alone)."""
+    name = os.environ.get("VELMAR_HEADER_CHECK_CXX", "clang++")
+    return shutil.which(name) if name else None
+
+
+def compile_all(jobs, scratch, launcher, workers, min_headers=SHARED_PREFIX_MIN_HEADERS, front=None, again=None):
+    """jobs: (header, directory, flags). {header: first error or None}.
+    front: the quick front end (without a cache only); again, a list: gets
+    the headers it did not pass, compiled again with the build's compiler."""
     prefixes = {}
+    front = None if launcher else front
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, workers)) as pool:
         if not launcher:
             groups = plan_prefixes(jobs, min_headers, pool)
@@ -459,13 +495,18 @@ def compile_all(jobs, scratch, launcher, workers, min_headers=SHARED_PREFIX_MIN_
             for i, (key, headers) in enumerate(sorted(groups.items())):
                 header = headers[0]
                 directory, flags = next((d, f) for h, d, f in jobs if h == header)
-                made[pool.submit(make_prefix, key[1], directory, flags, scratch, i)] = headers
+                made[pool.submit(make_prefix, key[1], directory, flags, scratch, i, front)] = headers
             for fut, headers in made.items():
                 text = fut.result()
                 if text:
                     prefixes.update((h, text) for h in headers)
-        futures = {pool.submit(compile_alone, h, d, f, scratch, launcher, prefixes.get(h)): h for h, d, f in jobs}
-        return {futures[fut]: fut.result() for fut in concurrent.futures.as_completed(futures)}
+        futures = {pool.submit(compile_alone, h, d, f, scratch, launcher, prefixes.get(h), front): h for h, d, f in jobs}
+        result = {}
+        for fut in concurrent.futures.as_completed(futures):
+            result[futures[fut]], compiled_again = fut.result()
+            if compiled_again and again is not None:
+                again.append(futures[fut])
+        return result
 
 
 def selftest(build, launcher, jobs):
@@ -510,20 +551,26 @@ def selftest(build, launcher, jobs):
          {"a.h": "#pragma once\n#include <QMessageBox>\n" + window}, set(), set()),
         ("uses QDialog, opens with a Qt header that reaches QWidget only", "velmar_widgets",
          {"a.h": "#pragma once\n#include <QLabel>\n" + window}, {"a.h"}, set()),
+        # Compiled again with the build's compiler, which takes it.
+        ("the quick front end does not take it", "velmar_core",
+         {"a.h": "#pragma once\n#ifdef __clang__\n#error not for Clang\n#endif\n#include <QString>\n" + core}, set(), set()),
         ("includes a header leaning on its own QString", "velmar_core",
          {"b.h": "#pragma once\n" + core, "a.h": '#pragma once\n#include "b.h"\n#include <QString>\n'},
          {"b.h"}, {"a.h"}),
     ]
-    modes = [("alone", launcher, float("inf")), ("shared", [], 1)]
+    front = quick_front_end()
+    modes = [("alone", launcher, float("inf"), None), ("shared", [], 1, None)]
+    if front:
+        modes.append(("shared, " + os.path.basename(front), [], 1, front))
 
-    def run(name, target, files, must, may, mode, mode_launcher, min_headers):
+    def run(name, target, files, must, may, mode, mode_launcher, min_headers, mode_front):
         directory, f = flags[target]
         with tempfile.TemporaryDirectory(prefix="headers-alone-selftest-") as tmp:
             for fname, text in files.items():
                 with open(os.path.join(tmp, fname), "w", encoding="utf-8") as out:
                     out.write(text)
             jobs = [(os.path.join(tmp, fname), directory, f) for fname in sorted(files)]
-            result = compile_all(jobs, tmp, mode_launcher, 1, min_headers)
+            result = compile_all(jobs, tmp, mode_launcher, 1, min_headers, mode_front)
         named = {os.path.basename(h) for h, err in result.items() if err}
         if must <= named <= must | may:
             return True, "ok   %s (%s)" % (name, mode)
@@ -577,14 +624,17 @@ def main():
             unowned.append(h)
             continue
         jobs.append((h, flags[owner][0], flags[owner][1]))
+    again = []
     with tempfile.TemporaryDirectory(prefix="headers-alone-") as scratch:
-        for h, err in compile_all(jobs, scratch, launcher, a.jobs).items():
+        for h, err in compile_all(jobs, scratch, launcher, a.jobs, front=quick_front_end(), again=again).items():
             if err:
                 findings.append("%s: does not compile alone: %s" % (os.path.relpath(h, root), err))
     for h in unowned:
         findings.append("%s: no target compiles it (not in any target's folder)" % os.path.relpath(h, root))
     for line in sorted(findings):
         print(line)
+    if again:
+        print("%d headers compiled again with the build's compiler (the quick front end did not pass them)" % len(again))
     print("%d headers checked, %d findings" % (len(headers), len(findings)))
     return 1 if findings else 0
 
