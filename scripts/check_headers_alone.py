@@ -560,8 +560,15 @@ def selftest(build, launcher, jobs):
     ]
     front = quick_front_end()
     modes = [("alone", launcher, float("inf"), None), ("shared", [], 1, None)]
+    runs = [c + m for c in cases for m in modes]
+    # The quick front end shares the grouping checked above; these show
+    # that its precompiled headers hide no missing include and that the
+    # build's compiler has the last word.
+    quick = {"uses QString without including it", "includes what it uses", "uses QDateTime, opens with QString only",
+             "uses QDialog, opens with QString and QWidget", "opens with QString and QDialog",
+             "the quick front end does not take it"}
     if front:
-        modes.append(("shared, " + os.path.basename(front), [], 1, front))
+        runs += [c + ("shared, " + os.path.basename(front), [], 1, front) for c in cases if c[0] in quick]
 
     def run(name, target, files, must, may, mode, mode_launcher, min_headers, mode_front):
         directory, f = flags[target]
@@ -578,7 +585,7 @@ def selftest(build, launcher, jobs):
 
     # At most 4 at once: ctest runs it beside the other tests.
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, min(jobs, 4))) as pool:
-        outcomes = list(pool.map(lambda args: run(*args), [c + m for c in cases for m in modes]))
+        outcomes = list(pool.map(lambda args: run(*args), runs))
     for _, line in outcomes:
         print(line)
     jobs_ok = jobs_selftest()
