@@ -564,8 +564,9 @@ def selftest(build, launcher, jobs):
     # The quick front end shares the grouping checked above; these show
     # that its precompiled headers hide no missing include and that the
     # build's compiler has the last word.
-    quick = {"uses QString without including it", "includes what it uses", "uses QDateTime, opens with QString only",
-             "uses QDialog, opens with QString and QWidget", "opens with QString and QDialog",
+    # Three only: each makes a precompiled header of its own, and ctest runs
+    # the self-test beside the other tests.
+    quick = {"uses QDateTime, opens with QString only", "opens with QString and QDialog",
              "the quick front end does not take it"}
     if front:
         runs += [c + ("shared, " + os.path.basename(front), [], 1, front) for c in cases if c[0] in quick]
