@@ -127,7 +127,9 @@ ns = {"table": "urn:oasis:names:tc:opendocument:xmlns:table:1.0",
       "draw": "urn:oasis:names:tc:opendocument:xmlns:drawing:1.0",
       "xlink": "http://www.w3.org/1999/xlink"}
 root = ET.fromstring(z.read("content.xml"))
-tmp = tempfile.mkdtemp()
+# Removed when the reader ends, as it leaves the labels' pictures there.
+scratch = tempfile.TemporaryDirectory(prefix="velmar-labels-")
+tmp = scratch.name
 decoded = {}
 def decode(href):
     if href not in decoded:
@@ -159,6 +161,7 @@ for row in root.iter("{%s}table-row" % ns["table"]):
                 codes.append(decode(img.get("{%s}href" % ns["xlink"])))
         cells.append({"texts": texts, "codes": codes})
     rows.append(cells)
+scratch.cleanup()
 sys.stdout.write(json.dumps(rows))
 )PY";
 
