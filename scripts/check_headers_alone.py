@@ -473,11 +473,10 @@ def compile_alone(header, directory, flags, scratch, launcher, prefix=None, fron
 
 
 def quick_front_end():
-    """Clang's front end, when installed and the build's compiler is another:
-    with the Qt headers precompiled and their templates instantiated once,
-    it checks a header in about two thirds of GCC's time, which instantiates
-    them again for every header. VELMAR_HEADER_CHECK_CXX names another
-    (empty: the build's compiler alone)."""
+    """Clang's front end, when installed: with the Qt headers precompiled and
+    their templates instantiated once, it checks a header in about two thirds
+    of GCC's time, which instantiates them again for every header.
+    VELMAR_HEADER_CHECK_CXX names another (empty: the build's compiler alone)."""
     name = os.environ.get("VELMAR_HEADER_CHECK_CXX", "clang++")
     return shutil.which(name) if name else None
 
@@ -561,11 +560,11 @@ def selftest(build, launcher, jobs):
     front = quick_front_end()
     modes = [("alone", launcher, float("inf"), None), ("shared", [], 1, None)]
     runs = [c + m for c in cases for m in modes]
-    # The quick front end shares the grouping checked above; these show
-    # that its precompiled headers hide no missing include and that the
-    # build's compiler has the last word.
-    # Three only: each makes a precompiled header of its own, and ctest runs
-    # the self-test beside the other tests.
+    # The quick front end shares the grouping checked above; these three
+    # show that its precompiled headers hide no missing include and that the
+    # build's compiler has the last word. Three only: each makes a
+    # precompiled header of its own, and ctest runs the self-test beside the
+    # other tests.
     quick = {"uses QDateTime, opens with QString only", "opens with QString and QDialog",
              "the quick front end does not take it"}
     if front:
