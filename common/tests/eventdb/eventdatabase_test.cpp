@@ -44,8 +44,12 @@ TEST_P(EventOpen, OpensClosesAndRecordsTheEventLeft)
     EXPECT_TRUE(ev.hasClassStatuses());
 
     // A second event opened while the first is open closes and records it.
+    // Made in a folder of its own inside the test's: the same file name as
+    // the first, never one outside the test's folder.
     QString error;
-    auto second = test::TestEvent::create(engine(), "Event", folder() + "/..", &error);
+    const QString other = folder() + "/other";
+    ASSERT_TRUE(QDir().mkpath(other));
+    auto second = test::TestEvent::create(engine(), "Event", other, &error);
     ASSERT_TRUE(second) << error.toStdString();
     ASSERT_TRUE(ev.OpenEventDatabase(second->name()));
     ASSERT_EQ(recorded_.size(), 1);
