@@ -15,7 +15,16 @@ if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
 # changes an existing one.
 # VELMAR_WERROR=ON: a compiler warning stops the build (CI's build), read
 # the same way.
+# The compiler: Clang where it is installed (scripts/install-deps.sh installs
+# it), which builds the suite in about a quarter less processor time than
+# GCC, chiefly because its precompiled headers hold the templates the Qt
+# headers' inline code uses, made once, where GCC makes them again in every
+# file. CC and CXX name another, e.g. CC=gcc CXX=g++ for GCC; read, as the
+# two below, when the folder is first configured.
 options=()
+if [ -z "${CC:-}" ] && [ -z "${CXX:-}" ] && command -v clang >/dev/null 2>&1 && command -v clang++ >/dev/null 2>&1; then
+  options+=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+fi
 if [ -n "${VELMAR_PCH:-}" ]; then options+=("-DVELMAR_PCH=$VELMAR_PCH"); fi
 if [ -n "${VELMAR_WERROR:-}" ]; then options+=("-DVELMAR_WERROR=$VELMAR_WERROR"); fi
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then

@@ -175,22 +175,33 @@ def flags_by_target(compile_commands):
         if not target or target in flags:
             continue
         args = shlex.split(entry["command"])
-        kept, skip = [], False
+        kept, skip = [], 0
         for i, a in enumerate(args):
             if skip:
-                skip = False
+                skip -= 1
                 continue
+            # Clang's precompiled header comes through -Xclang: -emit-pch
+            # alone, -include-pch and -include each with a value of their
+            # own behind a second -Xclang.
+            if a == "-Xclang" and i + 1 < len(args):
+                if args[i + 1] == "-emit-pch":
+                    skip = 1
+                    continue
+                if args[i + 1] in ("-include-pch", "-include"):
+                    skip = 3
+                    continue
             # -x: the language of the target's first entry, which for a
             # target that makes a precompiled header is that header's
             # (c++-header); each header is compiled as C++ (compile_alone),
             # so its flags match those of the target's other files.
             if a in ("-o", "-c", "-include", "-MF", "-MT", "-MQ", "-x"):
-                skip = True
+                skip = 1
                 continue
             # -Werror (CI's build) left out too: a header compiled as a file
             # of its own draws GCC's "#pragma once in main file", which
             # says nothing of the header.
-            if a in ("-Winvalid-pch", "-fpch-preprocess", "-MD", "-MMD", "-Werror") or a.endswith((".cpp", ".cxx", ".cc")):
+            if a in ("-Winvalid-pch", "-fpch-preprocess", "-fpch-instantiate-templates", "-MD", "-MMD",
+                     "-Werror") or a.endswith((".cpp", ".cxx", ".cc")):
                 continue
             kept.append(a)
         flags[target] = (entry["directory"], kept)
@@ -508,6 +519,12 @@ def compile_all(jobs, scratch, launcher, workers, min_headers=SHARED_PREFIX_MIN_
         return result
 
 
+def is_clang(compiler):
+    """Whether the compiler is Clang (it defines __clang__)."""
+    r = subprocess.run([compiler, "-dM", "-E", "-x", "c++", os.devnull], capture_output=True, text=True)
+    return r.returncode == 0 and "#define __clang__ " in r.stdout
+
+
 def selftest(build, launcher, jobs):
     """Planted headers, each case checked twice: header by header (through
     the compiler cache, if any) and with the shared precompiled Qt headers.
@@ -550,9 +567,11 @@ def selftest(build, launcher, jobs):
          {"a.h": "#pragma once\n#include <QMessageBox>\n" + window}, set(), set()),
         ("uses QDialog, opens with a Qt header that reaches QWidget only", "velmar_widgets",
          {"a.h": "#pragma once\n#include <QLabel>\n" + window}, {"a.h"}, set()),
-        # Compiled again with the build's compiler, which takes it.
+        # Compiled again with the build's compiler, which has the last word:
+        # GCC takes it, Clang (when it builds the suite) names it.
         ("the quick front end does not take it", "velmar_core",
-         {"a.h": "#pragma once\n#ifdef __clang__\n#error not for Clang\n#endif\n#include <QString>\n" + core}, set(), set()),
+         {"a.h": "#pragma once\n#ifdef __clang__\n#error not for Clang\n#endif\n#include <QString>\n" + core},
+         {"a.h"} if is_clang(flags["velmar_core"][1][0]) else set(), set()),
         ("includes a header leaning on its own QString", "velmar_core",
          {"b.h": "#pragma once\n" + core, "a.h": '#pragma once\n#include "b.h"\n#include <QString>\n'},
          {"b.h"}, {"a.h"}),

@@ -196,7 +196,8 @@ QString TourChallenge::statusText()
 void TourChallenge::update()
 {
     const int heats = std::min(highestHeat(), listCount());
-    const auto [lo, hi] = TourBlock(bracketSize_);
+    const std::pair<int, int> block = TourBlock(bracketSize_);
+    const int lo = block.first, hi = block.second;
     QStringList unplaced;
     QString error;
     const TxResult tx = RunInTransaction(conn_, [&] {

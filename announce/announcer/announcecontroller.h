@@ -109,6 +109,9 @@ public:
     bool mainAnnounce() const { return mainAnnounce_; }
     void setMainAnnounce(bool on) { mainAnnounce_ = on; }
     const RunNotice &currentRecord() const { return current_; }
+    // The event's values; QObject::event, which this name hides, stays
+    // callable beside it.
+    using QObject::event;
     const standings::AnnounceEvent &event() const { return ctx_.event; }
     AnnounceSettings &settings() { return settings_; }
     const AnnounceSwitches &switches() const { return switches_; }

@@ -33,7 +33,7 @@ DeskController::DeskController(
     moves_ = std::make_unique<FinishTimeMoves>(st_->conn, st_->event, st_->settings, model_);
     commands_ = std::make_unique<FinishListCommands>(*desk_, *moves_, *recorder_);
     cellEdit_ = std::make_unique<FinishCellEdit>(*desk_);
-    sync_ = std::make_unique<FinishListSync>(st_->conn, st_->event, model_);
+    sync_ = std::make_unique<FinishListSync>(st_->conn, model_);
     scanner_ = std::make_unique<BarcodeScanner>(*desk_, st_->settings);
     scanner_->setDebugSink([this](const QString &line) { appendDebugText(line); });
     scanner_->setBeep([this] { beep(); });

@@ -12,8 +12,8 @@
 namespace vm {
 
 
-FinishListSync::FinishListSync(DbConnection &conn, const DeskEvent &ev, FinishListModel &list)
-    : conn_(conn), ev_(ev), list_(list)
+FinishListSync::FinishListSync(DbConnection &conn, FinishListModel &list)
+    : conn_(conn), list_(list)
 {
 }
 

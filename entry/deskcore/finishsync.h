@@ -11,11 +11,10 @@ namespace vm {
 
 class DbConnection;
 class FinishListModel;
-struct DeskEvent;
 
 class FinishListSync {
 public:
-    FinishListSync(DbConnection &conn, const DeskEvent &ev, FinishListModel &list);
+    FinishListSync(DbConnection &conn, FinishListModel &list);
 
     // The step of the main tick: counts the table's rows and, when the count
     // differs from the one last seen (FinishTableRecs), appends the rows the
@@ -35,7 +34,6 @@ public:
 
 private:
     DbConnection &conn_;
-    const DeskEvent &ev_;
     FinishListModel &list_;
     int finishTableRecs_ = 0;
     QString lastError_;

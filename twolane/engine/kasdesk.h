@@ -142,6 +142,9 @@ public:
     void readDropFile();
 
     KasSettings &settings() { return settings_; }
+    // The event's values; QObject::event, which this name hides, stays
+    // callable beside it.
+    using QObject::event;
     const KasEvent &event() const { return event_; }
     // The last word on storing while the server is away (empty: none yet).
     const QString &storeStatus() const { return storeStatus_; }

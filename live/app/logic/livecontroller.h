@@ -55,6 +55,9 @@ public:
                    const QString &commandLine);
     ~LiveController() override;
 
+    // The event's values; QObject::event, which this name hides, stays
+    // callable beside it.
+    using QObject::event;
     const LiveEventValues &event() const { return event_; }
     const LiveIntakeSettings &settings() const { return settings_; }
     DbConnection &connection() { return conn_; }

@@ -233,7 +233,7 @@ TEST_F(StartTreeTest, PortsWithoutAddressWriteNothing)
 
     // A port that cannot be opened is reported once and the tree goes on.
     make(KasTimerType::Ddi, 1);
-    tree_->setPortFactory([this](const QString &, QString *error) -> std::unique_ptr<TreePort> {
+    tree_->setPortFactory([](const QString &, QString *error) -> std::unique_ptr<TreePort> {
         *error = QStringLiteral("No such device");
         return nullptr;
     });
