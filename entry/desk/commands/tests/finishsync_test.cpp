@@ -17,7 +17,7 @@ TEST_P(FinishSyncTest, ACarAddedAtOneDeskAppearsAtTheOtherAfterOneTick)
     DbConnection other = event().open();
     ASSERT_TRUE(other.isOpen());
     FinishListModel listB;
-    FinishListSync syncB(other, ev_, listB);
+    FinishListSync syncB(other, listB);
     EXPECT_FALSE(syncB.tick(QStringLiteral("Finish"))); // empty table, count 0 as seen
 
     addCar("12", "45.1");
@@ -47,7 +47,7 @@ TEST_P(FinishSyncTest, RowsBeyondTheListsLastOrderAreAppendedWhateverTheCount)
     addCar("12");
     addCar("7");
     FinishListModel listB;
-    FinishListSync syncB(db(), ev_, listB);
+    FinishListSync syncB(db(), listB);
     ASSERT_TRUE(syncB.tick(QStringLiteral("Finish")));
     // Another desk removes row 1 and adds a car: one row fewer than before
     // plus one, so the count is unchanged in between but order 3 is new.
@@ -61,7 +61,7 @@ TEST_P(FinishSyncTest, RowsBeyondTheListsLastOrderAreAppendedWhateverTheCount)
 
 TEST_P(FinishSyncTest, ANameThatIsNoFinishTableIsRefused)
 {
-    FinishListSync sync(db(), ev_, list_);
+    FinishListSync sync(db(), list_);
     EXPECT_FALSE(sync.tick(QStringLiteral("Driver; DROP TABLE Finish")));
     EXPECT_EQ(sync.appendNewRows(QStringLiteral("Driver")), -1);
 }
