@@ -44,10 +44,20 @@ struct Intake {
     int serial = 0;
 };
 
+// Made at the first use and released by main() while the application still
+// runs, so that the temporary folder goes with it.
+std::unique_ptr<Intake> &intakeSlot()
+{
+    static std::unique_ptr<Intake> in;
+    return in;
+}
+
 Intake &intake()
 {
-    static Intake *in = [] {
+    std::unique_ptr<Intake> &in = intakeSlot();
+    if (!in) {
         auto *i = new Intake;
+        in.reset(i);
         i->folder = i->dir.path() + QStringLiteral("/tmp");
         QDir().mkpath(i->folder);
         i->bytes = AnnounceFileBytes(bench::BenchRunRecord());
@@ -57,8 +67,7 @@ Intake &intake()
             ++i->handled;
         });
         i->intake.WatchDirectory(i->folder);
-        return i;
-    }();
+    }
     return *in;
 }
 
@@ -191,6 +200,7 @@ int main(int argc, char **argv)
         std::printf("median one file %.1f us, backlog of %d %.1f us; ratio backlog / (%d x one file): %.2f\n", one,
                     kBacklog, all, kBacklog, all / (kBacklog * one));
     g_backlog.print("BM_Backlog", "BM_BacklogFloor", 1.5);
+    intakeSlot().reset();
     benchmark::Shutdown();
     return vm::bench::verdicts().exitStatus();
 }
