@@ -56,8 +56,8 @@ Intake &intake()
 {
     std::unique_ptr<Intake> &in = intakeSlot();
     if (!in) {
-        auto *i = new Intake;
-        in.reset(i);
+        in = std::make_unique<Intake>();
+        Intake *i = in.get();
         i->folder = i->dir.path() + QStringLiteral("/tmp");
         QDir().mkpath(i->folder);
         i->bytes = AnnounceFileBytes(bench::BenchRunRecord());

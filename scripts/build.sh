@@ -16,7 +16,7 @@ if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
 # VELMAR_WERROR=ON: a compiler warning stops the build (CI's build), read
 # the same way.
 # The compiler: Clang where it is installed (scripts/install-deps.sh installs
-# it), which builds the suite in about a quarter less processor time than
+# it), which builds the suite in about a fifth less processor time than
 # GCC, chiefly because its precompiled headers hold the templates the Qt
 # headers' inline code uses, made once, where GCC makes them again in every
 # file. CC and CXX name another, e.g. CC=gcc CXX=g++ for GCC; read, as the
