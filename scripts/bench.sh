@@ -79,6 +79,9 @@ if [ "${1:-}" = "--all" ]; then
       continue
     fi
     echo "== $name" >&2
+    # What the build and the last benchmark left to write goes to the disk
+    # first, so that it does not land in this one's durable commits.
+    sync
     rc=0
     "$build_dir/bin/$name" >"$logs/$name.log" 2>&1 || rc=$?
     lines=$(plain "$logs/$name.log" | grep -E '^(held|goal|check) \|' || true)

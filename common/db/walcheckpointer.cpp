@@ -7,7 +7,7 @@
 namespace vm {
 
 WalCheckpointer::WalCheckpointer(sqlite3 *writer, const QString &path, int thresholdFrames)
-    : writer_(writer), path_(QFile::encodeName(path)), threshold_(thresholdFrames)
+    : writer_(writer), path_(QFile::encodeName(path)), threshold_(thresholdFrames), pacing_(thresholdFrames)
 {
     sqlite3_wal_hook(writer_, &WalCheckpointer::onCommit, this);
 }
@@ -36,13 +36,14 @@ int WalCheckpointer::checkpoints() const
 int WalCheckpointer::onCommit(void *self, sqlite3 *db, const char *schema, int frames)
 {
     auto *me = static_cast<WalCheckpointer *>(self);
-    if (frames < me->threshold_)
+    const CheckpointPacing::Ask ask = me->pacing_.onCommit(frames);
+    if (ask == CheckpointPacing::Ask::None)
         return SQLITE_OK;
     {
         std::unique_lock<std::mutex> lock(me->mutex_);
         if (me->stopping_)
             return SQLITE_OK;
-        if (me->broken_ || frames >= 4 * me->threshold_) {
+        if (me->broken_ || ask == CheckpointPacing::Ask::Writer) {
             // No worker connection, or a writer that never pauses long
             // enough for the worker's copy to catch up with it (the log
             // starts over only once all of it is copied): the writer copies

@@ -10,6 +10,13 @@
 // log at the threshold; the commit itself only notes the length. A writer
 // that commits without pause outruns the worker: at four times the threshold
 // it copies the rest itself, which is little, the worker having copied most.
+//
+// The log starts over only when a write begins with all of it copied, so
+// under a writer that does not pause it stays long between copies. A copy is
+// therefore asked for when the log reaches the threshold and then once for
+// each further threshold of frames, not after every commit while it is long:
+// each copy syncs the log and the file, and a copy per commit would double
+// the syncs a burst of commits waits behind (CheckpointPacing).
 
 #include <QString>
 
@@ -21,6 +28,28 @@
 struct sqlite3;
 
 namespace vm {
+
+// Which copy a commit that leaves the log `frames` long asks for.
+class CheckpointPacing {
+public:
+    enum class Ask { None, Worker, Writer };
+    explicit CheckpointPacing(int thresholdFrames) : threshold_(thresholdFrames), next_(thresholdFrames) {}
+    Ask onCommit(int frames)
+    {
+        if (frames < threshold_) { // started over
+            next_ = threshold_;
+            return Ask::None;
+        }
+        if (frames < next_)
+            return Ask::None;
+        next_ = frames + threshold_;
+        return frames >= 4 * threshold_ ? Ask::Writer : Ask::Worker;
+    }
+
+private:
+    int threshold_;
+    int next_;
+};
 
 class WalCheckpointer {
 public:
@@ -42,6 +71,7 @@ private:
     sqlite3 *writer_;
     QByteArray path_;
     int threshold_;
+    CheckpointPacing pacing_; // the writer's thread only
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     bool wanted_ = false;

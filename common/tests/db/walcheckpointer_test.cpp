@@ -51,6 +51,10 @@ TEST_F(Checkpoints, WorkerKeepsTheLogShortAndLosesNothing)
         for (int wait = 0; wait < 200 && worker.checkpoints() == 0; ++wait)
             QThread::msleep(10);
         EXPECT_GT(worker.checkpoints(), 0);
+        // A copy is asked for once per threshold of frames, not per commit:
+        // a one-row insert writes at most four pages (the leaf, a split's
+        // two, the header page), so 400 commits give at most 80 asks.
+        EXPECT_LE(worker.checkpoints(), 400 * 4 / 20);
     }
     // Without copies the log would hold 400 commits' pages (over 800 frames).
     // A writer without pause copies the rest itself at four times the
@@ -62,6 +66,31 @@ TEST_F(Checkpoints, WorkerKeepsTheLogShortAndLosesNothing)
     DbConnection again = DbConnection::openSqlite(path_);
     EXPECT_EQ(ExecuteSql(again, "SELECT COUNT(*) FROM R").scalar().toInt(), 400);
     EXPECT_EQ(ExecuteSql(again, "PRAGMA integrity_check").scalar().toString(), "ok");
+}
+
+// While the log stays long (a writer that does not pause keeps it from
+// starting over) a copy is asked for at the threshold and then once per
+// further threshold of frames; at four times the threshold the writer copies
+// itself; a log that started over starts the count again.
+TEST(CheckpointPacing, AsksOncePerThresholdOfFrames)
+{
+    using Ask = CheckpointPacing::Ask;
+    struct Step {
+        int frames;
+        Ask ask;
+    };
+    const Step steps[] = {
+        {3, Ask::None},    {9, Ask::None},     {10, Ask::Worker}, {12, Ask::None},  {19, Ask::None},
+        {21, Ask::Worker}, {25, Ask::None},    {30, Ask::None},   {31, Ask::Worker}, {39, Ask::None},
+        {41, Ask::Writer}, {45, Ask::None},    {51, Ask::Writer}, {2, Ask::None},    // started over
+        {8, Ask::None},    {10, Ask::Worker},  {11, Ask::None},   {4, Ask::None},    {14, Ask::Worker},
+    };
+    CheckpointPacing pacing(10);
+    int n = 0;
+    for (const Step &s : steps) {
+        EXPECT_EQ(pacing.onCommit(s.frames), s.ask) << "step " << n << ", " << s.frames << " frames";
+        ++n;
+    }
 }
 
 // Every read-write connection has one, with the engine's usual threshold;
