@@ -91,7 +91,8 @@ QByteArray jacLine(qint64 ms)
 
 // The times of a car's runs, on file and new alike, are spread over 40 to
 // 60 seconds: a new run is the car's best about as often as a real one is.
-double secondsOf(int i) { return 40.0 + (i * 7919 % 20000) / 1000.0; }
+// In 64 bits: the runs a long run reaches push i past what 32 bits hold.
+double secondsOf(int i) { return 40.0 + (qint64(i) * 7919 % 20000) / 1000.0; }
 
 QString carOf(int i) { return QString::number(i % kEntrants + 1); }
 QString classOf(int i) { return QStringLiteral("C") + QString::number((i % kEntrants) % 20); }

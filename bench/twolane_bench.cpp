@@ -67,7 +67,8 @@ namespace {
 constexpr int kEntrants = 1000;
 constexpr int kRunsOnFile = 8000;
 
-double secondsOf(int i) { return 10.0 + (i * 7919 % 5000) / 1000.0; }
+// In 64 bits: the pairs a run reaches push i past what 32 bits hold.
+double secondsOf(int i) { return 10.0 + (qint64(i) * 7919 % 5000) / 1000.0; }
 QString carOf(int i) { return QString::number(i % kEntrants + 1); }
 QString classOf(int i) { return QStringLiteral("C") + QString::number((i % kEntrants) % 20); }
 QString stampOf(int n)

@@ -36,10 +36,9 @@ public:
     explicit CheckpointPacing(int thresholdFrames) : threshold_(thresholdFrames), next_(thresholdFrames) {}
     Ask onCommit(int frames)
     {
-        if (frames < threshold_) { // started over
+        if (frames < last_) // the log started over
             next_ = threshold_;
-            return Ask::None;
-        }
+        last_ = frames;
         if (frames < next_)
             return Ask::None;
         next_ = frames + threshold_;
@@ -48,7 +47,8 @@ public:
 
 private:
     int threshold_;
-    int next_;
+    int next_;     // the length at which the next copy is asked for
+    int last_ = 0; // the length after the last commit
 };
 
 class WalCheckpointer {

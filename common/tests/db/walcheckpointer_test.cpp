@@ -71,7 +71,8 @@ TEST_F(Checkpoints, WorkerKeepsTheLogShortAndLosesNothing)
 // While the log stays long (a writer that does not pause keeps it from
 // starting over) a copy is asked for at the threshold and then once per
 // further threshold of frames; at four times the threshold the writer copies
-// itself; a log that started over starts the count again.
+// itself; a log that started over (shorter than after the last commit)
+// starts the count again.
 TEST(CheckpointPacing, AsksOncePerThresholdOfFrames)
 {
     using Ask = CheckpointPacing::Ask;
@@ -84,6 +85,8 @@ TEST(CheckpointPacing, AsksOncePerThresholdOfFrames)
         {21, Ask::Worker}, {25, Ask::None},    {30, Ask::None},   {31, Ask::Worker}, {39, Ask::None},
         {41, Ask::Writer}, {45, Ask::None},    {51, Ask::Writer}, {2, Ask::None},    // started over
         {8, Ask::None},    {10, Ask::Worker},  {11, Ask::None},   {4, Ask::None},    {14, Ask::Worker},
+        {35, Ask::Worker}, {12, Ask::Worker}, // started over with one long commit
+        {13, Ask::None},
     };
     CheckpointPacing pacing(10);
     int n = 0;
