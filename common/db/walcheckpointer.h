@@ -15,8 +15,8 @@
 // under a writer that does not pause it stays long between copies. A copy is
 // therefore asked for when the log reaches the threshold and then once for
 // each further threshold of frames, not after every commit while it is long:
-// each copy syncs the log and the file, and a copy per commit would double
-// the syncs a burst of commits waits behind (CheckpointPacing).
+// each copy syncs the log and the file, so a copy per commit would add two
+// syncs to each commit's one in a burst of commits (CheckpointPacing).
 
 #include <QString>
 

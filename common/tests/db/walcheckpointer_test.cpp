@@ -53,7 +53,8 @@ TEST_F(Checkpoints, WorkerKeepsTheLogShortAndLosesNothing)
         EXPECT_GT(worker.checkpoints(), 0);
         // A copy is asked for once per threshold of frames, not per commit:
         // a one-row insert writes at most four pages (the leaf, a split's
-        // two, the header page), so 400 commits give at most 80 asks.
+        // two, the header page), so 400 commits give at most 80 asks and
+        // no more copies than that.
         EXPECT_LE(worker.checkpoints(), 400 * 4 / 20);
     }
     // Without copies the log would hold 400 commits' pages (over 800 frames).
